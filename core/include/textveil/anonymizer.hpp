@@ -1,0 +1,54 @@
+// The engine object: masks texts with random placeholders and restores them.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textveil/detector.hpp"
+#include "textveil/engine_error.hpp"
+#include "textveil/result.hpp"
+
+namespace textveil {
+
+struct MappingEntry {
+  std::string placeholder;
+  std::string value;
+
+  friend bool operator==(const MappingEntry&, const MappingEntry&) = default;
+};
+
+// One entry per distinct detected value; the order is not part of the contract.
+using Mapping = std::vector<MappingEntry>;
+
+struct AnonymizationResult {
+  std::string anonymized_text;
+  Mapping mapping;
+  std::vector<DetectedEntity> entities;  // offsets into the input text
+};
+
+class Anonymizer {
+ public:
+  static Result<Anonymizer, EngineError> create(std::span<const EntityType> types);
+
+  // Never fails in practice; the error path exists for the interface's sake.
+  Result<AnonymizationResult, EngineError> anonymize(
+      std::string_view text, const CustomEntities* custom_entities = nullptr) const;
+
+  // Replaces every key of the mapping by its value, longest key first, each
+  // on the output of the previous ones. A later entry with a key already
+  // seen replaces the earlier one.
+  std::string deanonymize(std::string_view text, std::span<const MappingEntry> mapping) const;
+
+  const EntityDetector& detector() const noexcept { return detector_; }
+
+ private:
+  explicit Anonymizer(EntityDetector detector) : detector_(std::move(detector)) {}
+  EntityDetector detector_;
+};
+
+// The restore rule on its own, usable without an Anonymizer.
+std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping);
+
+}  // namespace textveil

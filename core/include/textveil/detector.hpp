@@ -1,0 +1,67 @@
+// Finds personal data in a text: one compiled pattern per configured built-in
+// type, plus literal terms the caller passes with the text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textveil/engine_error.hpp"
+#include "textveil/entity_type.hpp"
+#include "textveil/result.hpp"
+
+namespace textveil {
+
+namespace regex {
+class Regex;
+}
+
+struct DetectedEntity {
+  EntityType entity_type;
+  std::string value;
+  std::uint64_t start = 0;  // byte offset into the input, on a character boundary
+  std::uint64_t end = 0;    // exclusive
+
+  friend bool operator==(const DetectedEntity&, const DetectedEntity&) = default;
+};
+
+// Literal terms searched under one type. Entries are visited in the order
+// given; the same type may appear more than once and every list is searched.
+struct CustomTermList {
+  EntityType entity_type;
+  std::vector<std::string> terms;
+};
+using CustomEntities = std::vector<CustomTermList>;
+
+// The pattern text of a built-in type; Custom has none.
+Result<std::string_view, EngineError> pattern_for(const EntityType& type);
+
+class EntityDetector {
+ public:
+  // Patterns are visited in list order (a type listed twice keeps its first
+  // place); any custom type in the list fails construction.
+  static Result<EntityDetector, EngineError> create(std::span<const EntityType> types);
+
+  EntityDetector(EntityDetector&&) noexcept;
+  EntityDetector& operator=(EntityDetector&&) noexcept;
+  ~EntityDetector();
+
+  // Sorted by start, pairwise non-overlapping; ties at equal start go to
+  // pattern matches first (in pattern order), then to custom terms in
+  // entry order and list order. Empty terms are skipped.
+  std::vector<DetectedEntity> detect(std::string_view text,
+                                     const CustomEntities* custom_entities) const;
+
+  // The configured built-in types, in visiting order.
+  std::vector<EntityType> types() const;
+
+ private:
+  struct Pattern;
+  explicit EntityDetector(std::vector<Pattern> patterns);
+  std::vector<Pattern> patterns_;
+};
+
+}  // namespace textveil

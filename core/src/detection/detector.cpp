@@ -1,0 +1,153 @@
+// Detection: every pattern's matches and every custom term's occurrences
+// become candidates; ordered by start (ties: patterns in their order, then
+// custom terms in entry and list order), the earliest-starting one wins and
+// anything overlapping it is dropped.
+//
+// Custom terms are searched in one pass for all of them. Only the first
+// listing of a term's bytes can ever win a tie, so later duplicates are
+// dropped before the search.
+#include "textveil/detector.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <unordered_set>
+
+#include "detection/patterns.hpp"
+#include "literal/aho_corasick.hpp"
+#include "regex/regex.hpp"
+
+namespace textveil {
+
+struct EntityDetector::Pattern {
+  EntityType type;
+  std::shared_ptr<const regex::Regex> regex;
+};
+
+Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
+  switch (type.kind()) {
+    case EntityKind::Email: return detection::kEmailPattern;
+    case EntityKind::Phone: return detection::kPhonePattern;
+    case EntityKind::Ssn: return detection::kSsnPattern;
+    case EntityKind::CreditCard: return detection::kCreditCardPattern;
+    case EntityKind::IpAddress: return detection::kIpAddressPattern;
+    case EntityKind::Url: return detection::kUrlPattern;
+    case EntityKind::Custom: break;
+  }
+  return failure(EngineError{EngineErrorKind::InvalidEntityType, std::string(kCustomTypeHasNoPattern)});
+}
+
+namespace {
+
+// The six patterns are fixed and a compiled Regex is never written to, so
+// every detector in the process, on any thread, shares one compiled copy.
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind,
+                                                                          std::string_view text) {
+  struct Slot {
+    std::once_flag once;
+    std::shared_ptr<const regex::Regex> regex;
+    std::string error;
+  };
+  static Slot slots[std::size(kBuiltinEntityKinds)];
+  Slot& slot = slots[static_cast<std::size_t>(kind)];
+  std::call_once(slot.once, [&] {
+    auto compiled = regex::Regex::compile(text);
+    if (compiled) {
+      slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
+    } else {
+      slot.error = compiled.error().message;
+    }
+  });
+  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, slot.error});
+  return slot.regex;
+}
+
+}  // namespace
+
+EntityDetector::EntityDetector(std::vector<Pattern> patterns) : patterns_(std::move(patterns)) {}
+EntityDetector::EntityDetector(EntityDetector&&) noexcept = default;
+EntityDetector& EntityDetector::operator=(EntityDetector&&) noexcept = default;
+EntityDetector::~EntityDetector() = default;
+
+Result<EntityDetector, EngineError> EntityDetector::create(std::span<const EntityType> types) {
+  std::vector<Pattern> patterns;
+  for (const EntityType& type : types) {
+    auto text = pattern_for(type);
+    if (!text) return failure(std::move(text).error());
+    const bool seen = std::any_of(patterns.begin(), patterns.end(),
+                                  [&](const Pattern& p) { return p.type == type; });
+    if (seen) continue;  // the same fixed pattern; the first place decides ties
+    auto compiled = compiled_pattern(type.kind(), text.value());
+    if (!compiled) return failure(std::move(compiled).error());
+    patterns.push_back(Pattern{type, std::move(compiled).value()});
+  }
+  return EntityDetector(std::move(patterns));
+}
+
+std::vector<EntityType> EntityDetector::types() const {
+  std::vector<EntityType> out;
+  for (const auto& p : patterns_) out.push_back(p.type);
+  return out;
+}
+
+namespace {
+
+struct Candidate {
+  std::uint64_t start;
+  std::uint64_t end;
+  std::uint32_t rank;  // patterns first, then custom terms in order
+  friend bool operator<(const Candidate& a, const Candidate& b) noexcept {
+    return a.start != b.start ? a.start < b.start : a.rank < b.rank;
+  }
+};
+
+}  // namespace
+
+std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
+                                                   const CustomEntities* custom_entities) const {
+  std::vector<Candidate> candidates;
+  std::vector<const EntityType*> type_of_rank;
+
+  for (const Pattern& p : patterns_) {
+    const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
+    type_of_rank.push_back(&p.type);
+    for (const regex::Match& m : p.regex->find_all(text)) {
+      candidates.push_back({m.start, m.end, rank});
+    }
+  }
+
+  if (custom_entities != nullptr) {
+    std::vector<std::string_view> terms;
+    std::vector<std::uint32_t> rank_of_term;
+    std::unordered_set<std::string_view> seen;
+    for (const CustomTermList& list : *custom_entities) {
+      for (const std::string& term : list.terms) {
+        const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
+        type_of_rank.push_back(&list.entity_type);
+        if (term.empty() || !seen.insert(term).second) continue;
+        terms.push_back(term);
+        rank_of_term.push_back(rank);
+      }
+    }
+    if (!terms.empty()) {
+      const literal::AhoCorasick searcher(terms);
+      searcher.for_each_overlapping(text, [&](std::size_t id, std::size_t start, std::size_t end) {
+        candidates.push_back({start, end, rank_of_term[id]});
+      });
+    }
+  }
+
+  std::sort(candidates.begin(), candidates.end());
+
+  std::vector<DetectedEntity> kept;
+  std::uint64_t kept_end = 0;
+  for (const Candidate& c : candidates) {
+    if (!kept.empty() && c.start < kept_end) continue;
+    kept.push_back(DetectedEntity{*type_of_rank[c.rank], std::string(text.substr(c.start, c.end - c.start)),
+                                  c.start, c.end});
+    kept_end = c.end;
+  }
+  return kept;
+}
+
+}  // namespace textveil

@@ -1,0 +1,432 @@
+// Two Aho–Corasick automata over the same patterns.
+//
+// The forward one (patterns as given) serves the overlapping search and
+// scan(): a trie with failure links, where each state also points to the
+// longest pattern ending there (its own, or the nearest one down its
+// failure chain) and each pattern to the next shorter one on that chain, so
+// listing the occurrences that end at a byte costs one step per occurrence.
+//
+// The reverse one (every pattern reversed) serves leftmost-longest. Fed a
+// block of text from right to left, its state at position q names the
+// longest pattern that starts at q; a left-to-right walk over those answers
+// then takes a match and jumps past it. Blocks reach into the next one by
+// the longest pattern less one byte, which is all a start can look at, so
+// the answer is exact and the cost stays O(text + matches). The forward
+// alternative, a locked search that restarts just after each match, scans
+// again whatever a longer candidate had read past the match: up to the
+// longest pattern per match ("a" and "aaa…ab" over "aaaa…").
+//
+// States are numbered breadth-first, built level by level from the sorted
+// patterns, so every state's children are consecutive ids in byte order and
+// failure links always point to smaller ids. Layouts:
+//   Dense:  next state = table[state · classes + class(byte)], 4 bytes per
+//           class per state; bytes that occur in no pattern share class 0.
+//   Sparse: children found in sorted labels (linear up to 8, else binary
+//           search), failing along failure links; 14 bytes per state plus a
+//           256-entry table for the root.
+// Both: 4 bytes per state for the longest pattern, 16 per distinct pattern,
+// 4 per pattern id.
+//
+// Tested by core/tests/aho_corasick_test.cpp against a matcher that tries
+// every pattern at every position.
+#include "literal/aho_corasick.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace textveil::literal {
+
+namespace {
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kRoot = 0;
+constexpr std::size_t kDenseBudgetBytes = std::size_t{16} << 20;
+constexpr std::size_t kLeftmostBlockBytes = std::size_t{1} << 16;
+
+// One or more identical patterns, ending at one state.
+struct Terminal {
+  std::uint32_t length;
+  std::uint32_t next;       // next shorter pattern down the failure chain, or kNone
+  std::uint32_t ids_begin;  // into Automaton::ids, ascending
+  std::uint32_t id_count;
+};
+
+struct Trie {
+  std::vector<std::uint32_t> first_child;  // children of s: [first_child[s], first_child[s + 1])
+  std::vector<std::uint8_t> label;         // byte on the edge into each state
+  std::vector<std::uint32_t> terminal_at;  // Terminal index, or kNone
+  std::vector<Terminal> terminals;
+  std::vector<PatternId> ids;
+  std::array<bool, 256> byte_used{};
+  std::size_t max_length = 0;
+
+  std::size_t state_count() const noexcept { return label.size(); }
+  bool has_children(std::uint32_t s) const noexcept { return first_child[s] != first_child[s + 1]; }
+  std::size_t dense_bytes() const noexcept {
+    const auto used = static_cast<std::size_t>(std::count(byte_used.begin(), byte_used.end(), true));
+    return state_count() * (used + 1) * sizeof(std::uint32_t);
+  }
+};
+
+Trie build_trie(std::span<const std::string_view> patterns) {
+  std::vector<std::uint32_t> order;
+  for (std::size_t id = 0; id < patterns.size(); ++id) {
+    if (!patterns[id].empty()) order.push_back(static_cast<std::uint32_t>(id));
+  }
+  // string_view compares bytes as unsigned char, so siblings come out in
+  // the order the sparse lookup searches.
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = patterns[a].compare(patterns[b]);
+    return c != 0 ? c < 0 : a < b;
+  });
+
+  Trie trie;
+  trie.label.push_back(0);
+  trie.terminal_at.push_back(kNone);
+  std::vector<std::uint32_t> child_count{0};
+  std::vector<std::uint32_t> node_of(order.size(), kRoot);
+  std::vector<std::uint32_t> active(order.size());
+  std::iota(active.begin(), active.end(), 0u);
+
+  // Level d creates the states of depth d + 1. Patterns sharing d + 1
+  // leading bytes are adjacent in sorted order, so each run of them gets one
+  // new state, and runs arrive grouped by parent and ordered by byte.
+  for (std::size_t depth = 0; !active.empty(); ++depth) {
+    std::size_t kept = 0;
+    std::uint32_t prev_parent = kNone;
+    unsigned prev_byte = 256;
+    std::uint32_t node = kNone;
+    for (const std::uint32_t slot : active) {
+      const std::string_view p = patterns[order[slot]];
+      const unsigned byte = static_cast<unsigned char>(p[depth]);
+      const std::uint32_t parent = node_of[slot];
+      if (parent != prev_parent || byte != prev_byte) {
+        node = static_cast<std::uint32_t>(trie.label.size());
+        trie.label.push_back(static_cast<std::uint8_t>(byte));
+        trie.terminal_at.push_back(kNone);
+        child_count.push_back(0);
+        ++child_count[parent];
+        trie.byte_used[byte] = true;
+        prev_parent = parent;
+        prev_byte = byte;
+      }
+      node_of[slot] = node;
+      if (p.size() > depth + 1) {
+        active[kept++] = slot;
+        continue;
+      }
+      if (trie.terminal_at[node] == kNone) {
+        trie.terminal_at[node] = static_cast<std::uint32_t>(trie.terminals.size());
+        trie.terminals.push_back({static_cast<std::uint32_t>(depth + 1), kNone,
+                                  static_cast<std::uint32_t>(trie.ids.size()), 0});
+      }
+      trie.ids.push_back(order[slot]);
+      ++trie.terminals.back().id_count;
+    }
+    active.resize(kept);
+    trie.max_length = depth + 1;
+  }
+
+  trie.first_child.resize(trie.state_count() + 1);
+  trie.first_child[0] = 1;
+  for (std::size_t s = 0; s < trie.state_count(); ++s) {
+    trie.first_child[s + 1] = trie.first_child[s] + child_count[s];
+  }
+  return trie;
+}
+
+struct DenseStep {
+  const std::uint32_t* table;
+  std::size_t stride;
+  const std::uint16_t* class_of;
+
+  std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept {
+    return table[s * stride + class_of[b]];
+  }
+};
+
+struct SparseStep {
+  const std::uint32_t* first_child;
+  const std::uint8_t* label;
+  const std::uint32_t* fail;
+  const std::uint32_t* root_next;
+
+  std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept {
+    for (; s != kRoot; s = fail[s]) {
+      const std::uint32_t lo = first_child[s];
+      const std::uint32_t hi = first_child[s + 1];
+      if (hi - lo <= 8) {
+        for (std::uint32_t c = lo; c < hi; ++c) {
+          if (label[c] == b) return c;
+        }
+      } else {
+        const std::uint8_t* it = std::lower_bound(label + lo, label + hi, b);
+        if (it != label + hi && *it == b) return static_cast<std::uint32_t>(it - label);
+      }
+    }
+    return root_next[b];
+  }
+};
+
+struct Automaton {
+  bool dense = false;
+  std::vector<std::uint32_t> table;  // dense
+  std::size_t stride = 0;
+  std::array<std::uint16_t, 256> class_of{};
+  std::vector<std::uint32_t> first_child;  // sparse
+  std::vector<std::uint8_t> label;
+  std::vector<std::uint32_t> fail;
+  std::array<std::uint32_t, 256> root_next{};
+
+  std::vector<std::uint32_t> longest;    // Terminal index per state, or kNone
+  std::vector<std::uint8_t> extendable;  // forward only: see ScanSummary
+  std::vector<Terminal> terminals;
+  std::vector<PatternId> ids;
+  std::array<bool, 256> starts{};  // first bytes of patterns
+  int only_start = -1;             // the first byte, when all patterns share it
+  std::size_t max_length = 0;
+
+  bool empty() const noexcept { return terminals.empty(); }
+
+  // Where a search sitting in the root state next leaves it.
+  std::size_t skip_to_start(const unsigned char* bytes, std::size_t i, std::size_t n) const noexcept {
+    if (only_start >= 0) {
+      const void* hit = std::memchr(bytes + i, only_start, n - i);
+      return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes) : n;
+    }
+    while (i < n && !starts[bytes[i]]) ++i;
+    return i;
+  }
+
+  template <class Fn>
+  decltype(auto) with_step(Fn&& fn) const {
+    if (dense) return fn(DenseStep{table.data(), stride, class_of.data()});
+    return fn(SparseStep{first_child.data(), label.data(), fail.data(), root_next.data()});
+  }
+
+  template <class T>
+  static std::size_t heap_bytes(const std::vector<T>& v) noexcept {
+    return v.capacity() * sizeof(T);
+  }
+  std::size_t memory_bytes() const noexcept {
+    return heap_bytes(table) + heap_bytes(first_child) + heap_bytes(label) + heap_bytes(fail) +
+           heap_bytes(longest) + heap_bytes(extendable) + heap_bytes(terminals) + heap_bytes(ids);
+  }
+};
+
+// Adds failure links and the per-state answers to a trie. Also tells
+// whether a pattern occurs inside another: at a state that ends a pattern
+// and has children or several ids, or that has a pattern down its failure
+// chain.
+Automaton finish(Trie trie, bool dense, bool forward, bool* pattern_inside_another) {
+  Automaton a;
+  a.dense = dense;
+  const std::size_t n = trie.state_count();
+  std::vector<std::uint32_t> fail(n, kRoot);
+
+  if (dense) {
+    std::uint16_t classes = 1;
+    for (std::size_t b = 0; b < 256; ++b) a.class_of[b] = trie.byte_used[b] ? classes++ : 0;
+    a.stride = classes;
+    a.table.assign(n * a.stride, kRoot);
+    for (std::uint32_t s = 0; s < n; ++s) {
+      std::uint32_t* row = a.table.data() + s * a.stride;
+      const std::uint32_t* fail_row = a.table.data() + std::size_t{fail[s]} * a.stride;
+      if (s != kRoot) std::copy_n(fail_row, a.stride, row);
+      for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
+        const std::uint16_t k = a.class_of[trie.label[c]];
+        fail[c] = s == kRoot ? kRoot : fail_row[k];
+        row[k] = c;
+      }
+    }
+  } else {
+    a.root_next.fill(kRoot);
+    for (std::uint32_t c = trie.first_child[kRoot]; c < trie.first_child[1]; ++c) a.root_next[trie.label[c]] = c;
+    const SparseStep step{trie.first_child.data(), trie.label.data(), fail.data(), a.root_next.data()};
+    for (std::uint32_t s = 1; s < n; ++s) {
+      for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
+        fail[c] = step(fail[s], trie.label[c]);
+      }
+    }
+  }
+
+  a.longest.assign(n, kNone);
+  if (forward) a.extendable.assign(n, 0);
+  bool inside = false;
+  for (std::uint32_t s = 1; s < n; ++s) {
+    const std::uint32_t below = a.longest[fail[s]];
+    const std::uint32_t own = trie.terminal_at[s];
+    if (own != kNone) {
+      trie.terminals[own].next = below;
+      a.longest[s] = own;
+      inside = inside || trie.has_children(s) || trie.terminals[own].id_count > 1;
+    } else {
+      a.longest[s] = below;
+    }
+    inside = inside || below != kNone;
+    if (forward) a.extendable[s] = trie.has_children(s) || a.extendable[fail[s]];
+  }
+  if (pattern_inside_another) *pattern_inside_another = inside;
+
+  for (std::uint32_t c = trie.first_child[kRoot]; c < trie.first_child[1]; ++c) a.starts[trie.label[c]] = true;
+  if (trie.first_child[1] - trie.first_child[kRoot] == 1) a.only_start = trie.label[trie.first_child[kRoot]];
+
+  if (!dense) {
+    a.first_child = std::move(trie.first_child);
+    a.label = std::move(trie.label);
+    a.fail = std::move(fail);
+  }
+  a.terminals = std::move(trie.terminals);
+  a.ids = std::move(trie.ids);
+  a.max_length = trie.max_length;
+  return a;
+}
+
+}  // namespace
+
+struct AhoCorasick::Tables {
+  std::size_t pattern_count = 0;
+  bool pattern_inside_another = false;
+  Automaton forward;
+  Automaton reverse;
+};
+
+AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, Layout layout) {
+  auto tables = std::make_unique<Tables>();
+  tables->pattern_count = patterns.size();
+
+  Trie forward = build_trie(patterns);
+  Trie reverse;
+  {
+    std::size_t total = 0;
+    for (const std::string_view p : patterns) total += p.size();
+    std::string bytes;
+    bytes.reserve(total);
+    for (const std::string_view p : patterns) bytes.append(p.rbegin(), p.rend());
+    std::vector<std::string_view> reversed;
+    reversed.reserve(patterns.size());
+    std::size_t at = 0;
+    for (const std::string_view p : patterns) {
+      reversed.push_back(std::string_view(bytes).substr(at, p.size()));
+      at += p.size();
+    }
+    reverse = build_trie(reversed);
+  }
+
+  const bool dense = layout == Layout::Dense ||
+                     (layout == Layout::Automatic && forward.dense_bytes() <= kDenseBudgetBytes &&
+                      reverse.dense_bytes() <= kDenseBudgetBytes);
+  tables->forward = finish(std::move(forward), dense, true, &tables->pattern_inside_another);
+  tables->reverse = finish(std::move(reverse), dense, false, nullptr);
+  tables_ = std::move(tables);
+}
+
+AhoCorasick::~AhoCorasick() = default;
+AhoCorasick::AhoCorasick(AhoCorasick&&) noexcept = default;
+AhoCorasick& AhoCorasick::operator=(AhoCorasick&&) noexcept = default;
+
+std::size_t AhoCorasick::pattern_count() const noexcept { return tables_ ? tables_->pattern_count : 0; }
+
+AhoCorasick::Layout AhoCorasick::layout() const noexcept {
+  return tables_ && tables_->forward.dense ? Layout::Dense : Layout::Sparse;
+}
+
+std::size_t AhoCorasick::memory_bytes() const noexcept {
+  return tables_ ? sizeof(Tables) + tables_->forward.memory_bytes() + tables_->reverse.memory_bytes() : 0;
+}
+
+bool AhoCorasick::any_pattern_inside_another() const noexcept {
+  return tables_ && tables_->pattern_inside_another;
+}
+
+void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) const {
+  if (!tables_ || tables_->forward.empty()) return;
+  const Automaton& a = tables_->forward;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  a.with_step([&](const auto& step) {
+    std::uint32_t s = kRoot;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s == kRoot) {
+        i = a.skip_to_start(bytes, i, n);
+        if (i == n) break;
+      }
+      s = step(s, bytes[i]);
+      for (std::uint32_t t = a.longest[s]; t != kNone; t = a.terminals[t].next) {
+        const Terminal& term = a.terminals[t];
+        for (std::uint32_t k = 0; k < term.id_count; ++k) {
+          sink.deliver(sink.target, a.ids[term.ids_begin + k], i + 1 - term.length, i + 1);
+        }
+      }
+    }
+  });
+}
+
+void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink) const {
+  if (!tables_ || tables_->reverse.empty()) return;
+  const Automaton& a = tables_->reverse;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const std::size_t block = std::max(kLeftmostBlockBytes, a.max_length);
+  std::vector<std::uint32_t> longest_at(std::min(block, n));
+  a.with_step([&](const auto& step) {
+    std::size_t from = 0;
+    while (from < n) {
+      const std::size_t to = std::min(n, from + block);
+      const std::size_t reach = std::min(n, to + a.max_length - 1);
+      std::uint32_t s = kRoot;
+      for (std::size_t q = reach; q > to;) s = step(s, bytes[--q]);
+      for (std::size_t q = to; q > from;) {
+        s = step(s, bytes[--q]);
+        longest_at[q - from] = a.longest[s];
+      }
+      std::size_t q = from;
+      while (q < to) {
+        const std::uint32_t t = longest_at[q - from];
+        if (t == kNone) {
+          ++q;
+          continue;
+        }
+        const Terminal& term = a.terminals[t];
+        sink.deliver(sink.target, a.ids[term.ids_begin], q, q + term.length);
+        q += term.length;
+      }
+      from = q;  // past `to` when the last match reaches into the next block
+    }
+  });
+}
+
+AhoCorasick::ScanSummary AhoCorasick::scan(std::string_view text) const noexcept {
+  if (!tables_ || tables_->forward.empty()) return {false, false};
+  const Automaton& a = tables_->forward;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  return a.with_step([&](const auto& step) -> ScanSummary {
+    bool contains = false;
+    std::uint32_t s = kRoot;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s == kRoot) {
+        i = a.skip_to_start(bytes, i, n);
+        if (i == n) break;
+      }
+      s = step(s, bytes[i]);
+      if (!contains && a.longest[s] != kNone) {
+        contains = true;
+        // Only the last max_length bytes can still shape the final state.
+        if (n - (i + 1) > a.max_length) {
+          i = n - a.max_length - 1;
+          s = kRoot;
+        }
+      }
+    }
+    return {contains, a.extendable[s] != 0};
+  });
+}
+
+}  // namespace textveil::literal

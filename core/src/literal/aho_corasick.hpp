@@ -1,0 +1,100 @@
+// Searches a text for many fixed byte strings at once (Aho–Corasick). Three
+// callers share it: custom terms want every occurrence, overlapping ones
+// too; masking and restoring want leftmost-longest non-overlapping
+// occurrences; restoring also asks the two cheap questions at the bottom.
+//
+// Patterns are byte strings compared byte for byte; pattern ids are their
+// indexes in the constructor's list. Empty patterns keep their id but are
+// never reported. Identical patterns: the overlapping search reports every
+// id; the leftmost-longest search reports the smallest of them.
+//
+// Every search costs O(text + reported matches), whatever the number of
+// patterns; building costs O(total pattern bytes · log). Offsets are byte
+// offsets into the searched text, `end` exclusive. Searches only read the
+// object, so one searcher may serve several threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace textveil::literal {
+
+using PatternId = std::uint32_t;
+
+class AhoCorasick {
+ public:
+  // How the automata store their transitions. Automatic takes Dense (one
+  // row of byte classes per state) when it fits in 16 MiB per automaton,
+  // else Sparse (sorted children plus failure links). Forcing one is for
+  // tests and benchmarks.
+  enum class Layout { Automatic, Dense, Sparse };
+
+  // The views are read during construction only. Total pattern bytes must
+  // stay below 4 GiB (state ids are 32-bit).
+  explicit AhoCorasick(std::span<const std::string_view> patterns,
+                       Layout layout = Layout::Automatic);
+  ~AhoCorasick();
+  AhoCorasick(AhoCorasick&&) noexcept;
+  AhoCorasick& operator=(AhoCorasick&&) noexcept;
+
+  // Size of the constructor's list, empty patterns included.
+  std::size_t pattern_count() const noexcept;
+  // Dense or Sparse: what was built.
+  Layout layout() const noexcept;
+  // Heap bytes held by the automata.
+  std::size_t memory_bytes() const noexcept;
+
+  // on_match(PatternId, start, end) for every occurrence, overlapping ones
+  // included: by ascending end; at one end, longest first; identical
+  // patterns by ascending id.
+  template <class F>
+  void for_each_overlapping(std::string_view text, F&& on_match) const {
+    search_overlapping(text, sink_for(on_match));
+  }
+
+  // on_match(PatternId, start, end) for the leftmost-longest occurrences:
+  // from the left, at the first position where any pattern occurs take the
+  // longest one there, then go on just after it.
+  template <class F>
+  void for_each_leftmost_longest(std::string_view text, F&& on_match) const {
+    search_leftmost_longest(text, sink_for(on_match));
+  }
+
+  // Whether some pattern occurs inside another one (as a prefix, suffix or
+  // in the middle). Two identical patterns count; empty ones do not.
+  bool any_pattern_inside_another() const noexcept;
+
+  struct ScanSummary {
+    bool contains_pattern;
+    // Some non-empty suffix of the text is a proper prefix of a pattern, so
+    // text appended after it could complete an occurrence.
+    bool ends_inside_pattern_prefix;
+  };
+  ScanSummary scan(std::string_view text) const noexcept;
+
+ private:
+  struct Tables;
+  struct MatchSink {
+    void* target;
+    void (*deliver)(void* target, PatternId pattern, std::size_t start, std::size_t end);
+  };
+
+  template <class G>
+  static MatchSink sink_for(G& on_match) noexcept {
+    return {const_cast<void*>(static_cast<const void*>(std::addressof(on_match))),
+            [](void* target, PatternId pattern, std::size_t start, std::size_t end) {
+              (*static_cast<G*>(target))(pattern, start, end);
+            }};
+  }
+
+  void search_overlapping(std::string_view text, MatchSink sink) const;
+  void search_leftmost_longest(std::string_view text, MatchSink sink) const;
+
+  std::unique_ptr<const Tables> tables_;
+};
+
+}  // namespace textveil::literal

@@ -1,0 +1,22 @@
+// Version-4 UUIDs written as 32 lower-case hex digits without hyphens, the
+// shape of the masking placeholders.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace textveil::random {
+
+inline constexpr std::size_t kUuidRandomByteCount = 16;
+inline constexpr std::size_t kUuidHexLength = 32;
+
+// Formats the bytes with the version (4) and RFC 9562 variant bits forced, so
+// hex digit 13 (1-based) is '4' and digit 17 is one of 8, 9, a, b.
+std::string uuid_v4_hex(std::span<const unsigned char, kUuidRandomByteCount> bytes);
+
+// Appends count fresh UUIDs back to back (kUuidHexLength chars each) from a
+// single draw of the OS generator; grows out once and allocates nothing else.
+void append_random_uuid_v4_hex(std::string& out, std::size_t count);
+
+}  // namespace textveil::random

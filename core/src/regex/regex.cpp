@@ -1,0 +1,226 @@
+// Strategy: a forward DFA scan finds where the leftmost-first match ends,
+// then a reverse DFA scan from that end finds its leftmost start. Both DFAs
+// are built completely at compile time when they fit the state budget and
+// are then only read; otherwise each search builds them lazily in its own
+// cache, so a compiled Regex is never written to after construction.
+#include "regex/regex.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "regex/alphabet.hpp"
+#include "regex/compiler.hpp"
+#include "regex/dfa.hpp"
+#include "regex/parser.hpp"
+#include "unicode/utf8.hpp"
+
+namespace textveil::regex {
+
+namespace {
+
+constexpr std::size_t kCompleteStateBudget = 4096;
+constexpr std::size_t kLazyStateBudget = 10000;
+constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+
+}  // namespace
+
+struct CompiledRegex {
+  CompiledPrograms programs;
+  Alphabet alphabet;
+  Dfa forward;
+  Dfa reverse;
+
+  CompiledRegex(CompiledPrograms p, Alphabet a)
+      : programs(std::move(p)),
+        alphabet(std::move(a)),
+        forward(programs.forward, alphabet, MatchKind::LeftmostFirst, kCompleteStateBudget),
+        reverse(programs.reverse, alphabet, MatchKind::Longest, kCompleteStateBudget) {
+    forward.build_complete();
+    reverse.build_complete();
+  }
+
+  bool word_before(std::string_view text, std::size_t pos) const {
+    if (pos == 0) return false;
+    const auto d = unicode::decode_utf8_before(text, pos);
+    return alphabet.is_word(alphabet.class_of(d.code_point));
+  }
+
+  ClassId class_at(std::string_view text, std::size_t pos, std::uint32_t& len) const {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      len = 1;
+      return alphabet.ascii_class(b);
+    }
+    const auto d = unicode::decode_utf8(text, pos);
+    len = d.length;
+    return alphabet.class_of(d.code_point);
+  }
+
+  ClassId class_before(std::string_view text, std::size_t pos, std::uint32_t& len) const {
+    const auto b = static_cast<unsigned char>(text[pos - 1]);
+    if (b < 0x80) {
+      len = 1;
+      return alphabet.ascii_class(b);
+    }
+    const auto d = unicode::decode_utf8_before(text, pos);
+    len = d.length;
+    return alphabet.class_of(d.code_point);
+  }
+
+  // End of the leftmost-first match starting at or after `from`.
+  template <bool Complete, class D>
+  std::size_t forward_end(D& dfa, std::string_view text, std::size_t from) const {
+    std::uint32_t s;
+    if constexpr (Complete) {
+      s = dfa.start_known(word_before(text, from));
+    } else {
+      s = dfa.start_state(word_before(text, from));
+    }
+    std::size_t last_end = kNoMatch;
+    std::size_t i = from;
+    const std::size_t n = text.size();
+    while (i < n) {
+      std::uint32_t len;
+      const ClassId c = class_at(text, i, len);
+      if constexpr (Complete) {
+        s = dfa.next_known(s, c);
+      } else {
+        s = dfa.next(s, c);
+      }
+      if (dfa.is_match(s)) last_end = i;
+      if (dfa.is_dead(s)) return last_end;
+      i += len;
+    }
+    const std::uint32_t end_sym = dfa.end_symbol(false);
+    if constexpr (Complete) {
+      s = dfa.next_known(s, end_sym);
+    } else {
+      s = dfa.next(s, end_sym);
+    }
+    if (dfa.is_match(s)) last_end = n;
+    return last_end;
+  }
+
+  // Smallest start >= lower for a match that ends at `end`.
+  template <bool Complete, class D>
+  std::size_t reverse_start(D& dfa, std::string_view text, std::size_t end, std::size_t lower) const {
+    bool word_after = false;
+    if (end < text.size()) {
+      std::uint32_t len;
+      word_after = alphabet.is_word(class_at(text, end, len));
+    }
+    std::uint32_t s;
+    if constexpr (Complete) {
+      s = dfa.start_known(word_after);
+    } else {
+      s = dfa.start_state(word_after);
+    }
+    std::size_t best = kNoMatch;
+    std::size_t i = end;
+    while (i > lower) {
+      std::uint32_t len;
+      const ClassId c = class_before(text, i, len);
+      if constexpr (Complete) {
+        s = dfa.next_known(s, c);
+      } else {
+        s = dfa.next(s, c);
+      }
+      if (dfa.is_match(s)) best = i;
+      if (dfa.is_dead(s)) return best;
+      i -= len;
+    }
+    const std::uint32_t end_sym = dfa.end_symbol(word_before(text, lower));
+    if constexpr (Complete) {
+      s = dfa.next_known(s, end_sym);
+    } else {
+      s = dfa.next(s, end_sym);
+    }
+    if (dfa.is_match(s)) best = lower;
+    return best;
+  }
+
+  // Lazy caches of one listing, for DFAs too large to build completely.
+  struct Scratch {
+    std::optional<Dfa> forward;
+    std::optional<Dfa> reverse;
+  };
+
+  std::optional<Match> find(std::string_view text, std::size_t from, Scratch& scratch) const {
+    if (from > text.size()) return std::nullopt;
+    std::size_t end;
+    if (forward.complete()) {
+      end = forward_end<true>(forward, text, from);
+    } else {
+      if (!scratch.forward) {
+        scratch.forward.emplace(programs.forward, alphabet, MatchKind::LeftmostFirst, kLazyStateBudget);
+      }
+      end = forward_end<false>(*scratch.forward, text, from);
+    }
+    if (end == kNoMatch) return std::nullopt;
+    std::size_t start;
+    if (reverse.complete()) {
+      start = reverse_start<true>(reverse, text, end, from);
+    } else {
+      if (!scratch.reverse) {
+        scratch.reverse.emplace(programs.reverse, alphabet, MatchKind::Longest, kLazyStateBudget);
+      }
+      start = reverse_start<false>(*scratch.reverse, text, end, from);
+    }
+    if (start == kNoMatch) {
+      // The reverse program accepts every span the forward one does.
+      std::fputs("textveil: internal fault: reverse scan lost a match\n", stderr);
+      std::abort();
+    }
+    return Match{start, end};
+  }
+};
+
+Regex::Regex(std::unique_ptr<CompiledRegex> impl) : impl_(std::move(impl)) {}
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+Regex::~Regex() = default;
+
+Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
+  auto tree = parse_pattern(pattern);
+  if (!tree) return failure(std::move(tree).error());
+  auto programs = compile_programs(tree.value());
+  if (!programs) return failure(std::move(programs).error());
+  std::size_t ranges = 0;
+  for (const auto& s : programs.value().sets.sets) ranges += s.ranges().size();
+  if (ranges > 30000) {
+    return failure(CompileError{CompileErrorCode::PatternTooLarge, 0,
+                                "pattern too large: too many distinct characters at offset 0"});
+  }
+  const bool words = programs.value().forward.has_word_boundary;
+  Alphabet alphabet = Alphabet::build(programs.value().sets, words);
+  return Regex(std::make_unique<CompiledRegex>(std::move(programs).value(), std::move(alphabet)));
+}
+
+std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {
+  CompiledRegex::Scratch scratch;
+  return impl_->find(text, from, scratch);
+}
+
+std::vector<Match> Regex::find_all(std::string_view text) const {
+  std::vector<Match> out;
+  CompiledRegex::Scratch scratch;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    auto m = impl_->find(text, pos, scratch);
+    if (!m) break;
+    out.push_back(*m);
+    if (m->end > m->start) {
+      pos = m->end;
+    } else {
+      if (m->end >= text.size()) break;
+      pos = m->end + unicode::utf8_unit_length(text, m->end);
+    }
+  }
+  return out;
+}
+
+std::string_view Regex::strategy() const noexcept {
+  return impl_->forward.complete() && impl_->reverse.complete() ? "complete-dfa" : "lazy-dfa";
+}
+
+}  // namespace textveil::regex

@@ -1,0 +1,83 @@
+// Our regular-expression layer: compile a pattern once, then list its
+// leftmost-first matches in UTF-8 text as byte ranges.
+//
+// Syntax: literals, escaped punctuation (\. \- ...), \n \r \t \f \v, \d, \s,
+// \b, bracket classes with ranges, negation and \d/\s inside, groups ( ),
+// alternation, ? * + {n} {n,} {n,m}. Anything else fails to compile with an
+// error naming the construct and its byte offset.
+//
+// Semantics: Unicode 16.0 classes (\d is Nd, \s is White_Space), a Unicode
+// word boundary for \b (word characters: Alphabetic, marks, Nd, Pc, U+200C,
+// U+200D), case-sensitive, leftmost-first with greedy quantifiers as a
+// backtracker would choose. Every search and every listing of all matches is
+// linear in the text for a fixed pattern (see dfa.hpp for how).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textveil/result.hpp"
+
+namespace textveil::regex {
+
+enum class CompileErrorCode {
+  UnsupportedConstruct,
+  UnsupportedEscape,
+  TrailingBackslash,
+  MissingParenthesis,
+  UnmatchedParenthesis,
+  MissingBracket,
+  InvalidRange,
+  EmptyClass,
+  MissingRepeatArgument,
+  InvalidRepeat,
+  RepeatTooLarge,
+  NestingTooDeep,
+  PatternTooLarge,
+  InvalidUtf8,
+};
+
+struct CompileError {
+  CompileErrorCode code;
+  std::size_t offset;  // byte offset into the pattern
+  std::string message;  // names the construct and the offset
+};
+
+struct Match {
+  std::size_t start;
+  std::size_t end;  // exclusive
+  friend bool operator==(const Match&, const Match&) = default;
+};
+
+struct CompiledRegex;
+
+class Regex {
+ public:
+  static Result<Regex, CompileError> compile(std::string_view pattern);
+
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+  ~Regex();
+
+  // The leftmost-first match that starts at or after `from` (a character
+  // boundary); a \b at `from` still sees the character before it.
+  std::optional<Match> find(std::string_view text, std::size_t from = 0) const;
+
+  // Every match from left to right, each search starting where the previous
+  // match ended (one character further after an empty match).
+  std::vector<Match> find_all(std::string_view text) const;
+
+  // How matches are found, for benchmarks and diagnostics.
+  std::string_view strategy() const noexcept;
+
+ private:
+  explicit Regex(std::unique_ptr<CompiledRegex> impl);
+  std::unique_ptr<CompiledRegex> impl_;
+};
+
+}  // namespace textveil::regex

@@ -1,0 +1,25 @@
+// The two ways of restoring a masked text, exposed so tests can hold the
+// one-pass way to the sequential rule it must agree with.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textveil/anonymizer.hpp"
+
+namespace textveil {
+
+// Keys by byte length, longest first (equal lengths in mapping order); all
+// occurrences of each key replaced on the output of the previous keys; an
+// empty key's value inserted before every character and at the end.
+// `mapping` must hold distinct keys.
+std::string restore_sequentially(std::string_view text, std::span<const MappingEntry> mapping);
+
+// One pass over the text, or nothing when it cannot be proved to give the
+// same text as the sequential rule. `mapping` must hold distinct keys.
+std::optional<std::string> restore_in_one_pass(std::string_view text,
+                                               std::span<const MappingEntry> mapping);
+
+}  // namespace textveil

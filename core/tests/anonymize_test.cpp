@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <set>
+
+#include "textveil/anonymizer.hpp"
+
+namespace textveil {
+namespace {
+
+Anonymizer make(std::vector<EntityType> types) {
+  auto a = Anonymizer::create(types);
+  EXPECT_TRUE(a.ok());
+  return std::move(a).value();
+}
+
+const std::vector<EntityType> kAllTypes = {EntityKind::Email,     EntityKind::Phone,
+                                           EntityKind::Ssn,       EntityKind::CreditCard,
+                                           EntityKind::IpAddress, EntityKind::Url};
+
+AnonymizationResult mask(const Anonymizer& a, std::string_view text, const CustomEntities* c = nullptr) {
+  auto r = a.anonymize(text, c);
+  EXPECT_TRUE(r.ok());
+  return std::move(r).value();
+}
+
+const std::string* placeholder_of(const AnonymizationResult& r, std::string_view value) {
+  for (const auto& e : r.mapping) {
+    if (e.value == value) return &e.placeholder;
+  }
+  return nullptr;
+}
+
+TEST(Anonymize, EmptyTextGivesEmptyResultWhateverTheCustomTerms) {
+  CustomEntities custom{{EntityType::custom("x"), {"a"}}};
+  const auto r = mask(make(kAllTypes), "", &custom);
+  EXPECT_TRUE(r.anonymized_text.empty());
+  EXPECT_TRUE(r.mapping.empty());
+  EXPECT_TRUE(r.entities.empty());
+}
+
+TEST(Anonymize, TextWithoutEntitiesComesBackUnchanged) {
+  const auto r = mask(make(kAllTypes), "nothing to see here");
+  EXPECT_EQ(r.anonymized_text, "nothing to see here");
+  EXPECT_TRUE(r.mapping.empty());
+}
+
+TEST(Anonymize, RepeatedValueSharesOnePlaceholder) {
+  const std::string text = "write a@b.cc or a@b.cc";
+  const auto r = mask(make({EntityKind::Email}), text);
+  ASSERT_EQ(r.entities.size(), 2u);
+  EXPECT_EQ(r.entities[0].start, 6u);
+  EXPECT_EQ(r.entities[1].start, 16u);
+  ASSERT_EQ(r.mapping.size(), 1u);
+  const std::string& p = r.mapping[0].placeholder;
+  EXPECT_EQ(r.anonymized_text, "write " + p + " or " + p);
+}
+
+TEST(Anonymize, PlaceholderShape) {
+  const std::regex shape("[A-Z_]+_[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}");
+  const std::string text = "a@b.cc 4111 1111 1111 1111 10.0.0.1 http://x.io 123-45-6789 555-123-4567";
+  const auto r = mask(make(kAllTypes), text);
+  ASSERT_EQ(r.mapping.size(), 6u);
+  std::set<std::string> labels;
+  for (const auto& e : r.mapping) {
+    EXPECT_TRUE(std::regex_match(e.placeholder, shape)) << e.placeholder;
+    labels.insert(e.placeholder.substr(0, e.placeholder.size() - 33));
+  }
+  EXPECT_EQ(labels, (std::set<std::string>{"EMAIL", "CREDIT_CARD", "IP_ADDRESS", "URL", "SSN", "PHONE"}));
+}
+
+TEST(Anonymize, CustomLabelsAreUpperCasedWithTheFullMapping) {
+  const std::string text = "Stra\xC3\x9F" "e 1, bob, anna";
+  CustomEntities custom{{EntityType::custom("stra\xC3\x9F" "e"), {"Stra\xC3\x9F" "e 1"}},
+                        {EntityType::custom(""), {"bob"}},
+                        {parse_entity_type("Email"), {"anna"}}};
+  const auto r = mask(make({}), text, &custom);
+  ASSERT_EQ(r.mapping.size(), 3u);
+  EXPECT_EQ(placeholder_of(r, "Stra\xC3\x9F" "e 1")->substr(0, 8), "STRASSE_");
+  EXPECT_EQ(placeholder_of(r, "bob")->substr(0, 1), "_");
+  EXPECT_EQ(placeholder_of(r, "bob")->size(), 33u);
+  EXPECT_EQ(placeholder_of(r, "anna")->substr(0, 6), "EMAIL_");
+  EXPECT_EQ(r.entities[2].entity_type.kind(), EntityKind::Email);
+}
+
+TEST(Anonymize, OffsetsCountBytesOfTheInput) {
+  const std::string text = "\xC3\xA9 jo@x.org";
+  const auto r = mask(make({EntityKind::Email}), text);
+  ASSERT_EQ(r.entities.size(), 1u);
+  EXPECT_EQ(r.entities[0].start, 3u);
+  EXPECT_EQ(r.entities[0].end, 3u + 8u);
+}
+
+TEST(Anonymize, GluedOccurrenceOfADetectedValueIsMaskedToo) {
+  const std::string text = "123-45-6789 and x123-45-6789y";
+  const auto r = mask(make({EntityKind::Ssn}), text);
+  ASSERT_EQ(r.entities.size(), 1u);
+  const std::string& p = r.mapping.at(0).placeholder;
+  EXPECT_EQ(r.anonymized_text, p + " and x" + p + "y");
+}
+
+TEST(Anonymize, LabelComesFromTheLeftmostOccurrence) {
+  const std::string text = "bob a@b.cc a@b.cc";
+  CustomEntities custom{{EntityType::custom("who"), {"a@b.cc x"}}};
+  CustomEntities first{{EntityType::custom("who"), {"a@b.cc"}}};
+  // The custom occurrence at 4 loses to the pattern match there.
+  const auto r = mask(make({EntityKind::Email}), text, &first);
+  EXPECT_EQ(placeholder_of(r, "a@b.cc")->substr(0, 6), "EMAIL_");
+}
+
+TEST(Anonymize, TwoCallsDrawDifferentPlaceholders) {
+  const Anonymizer a = make({EntityKind::Email});
+  const auto r1 = mask(a, "a@b.cc");
+  const auto r2 = mask(a, "a@b.cc");
+  EXPECT_NE(r1.anonymized_text, r2.anonymized_text);
+}
+
+TEST(Anonymize, ValuesThatOccurInsidePlaceholdersOrOtherValuesNeverBreakThem) {
+  const Anonymizer a = make(kAllTypes);
+  const std::string text = "a 4 b1 mail ab@cd.ef, 4111 1111 1111 1111 and b1a@x.io 10.0.0.4";
+  CustomEntities custom{{EntityType::custom("t"), {"a", "4", "b1", "1", "e", "_"}}};
+  const auto r = mask(a, text, &custom);
+  EXPECT_EQ(a.deanonymize(r.anonymized_text, r.mapping), text);
+}
+
+// Texts built from fragments that provoke every interaction: values inside
+// hexadecimal digits, inside other values, glued to letters, repeated.
+std::string random_text(std::mt19937& rng) {
+  static const char* pieces[] = {
+      "a@b.cc",  "jo.doe@mail.example.org", "555-123-4567", "123-45-6789", "123456789",
+      "4111 1111 1111 1111", "10.0.0.1", "999.1.2.3", "http://x.io/a?b=c", "https://e.com/", " ",
+      ", ", "x", "4", "a", "b1", "\xC3\xA9", "\xD9\xA3", "_", "EMAIL_", "0123456789abcdef", "\n",
+      "ab", "bob", "Bob", "URL"};
+  std::string t;
+  const int n = static_cast<int>(rng() % 25);
+  for (int i = 0; i < n; ++i) t += pieces[rng() % std::size(pieces)];
+  return t;
+}
+
+TEST(AnonymizeProperty, RoundTripIsExactAndNoValueIsLeftInTheClear) {
+  const Anonymizer a = make(kAllTypes);
+  std::mt19937 rng(2026);
+  const std::vector<std::vector<std::string>> term_sets = {
+      {}, {"a", "4", "b1"}, {"bob", "b", "ob"}, {"1", "ab", "x4"}, {"EMAIL_", "_"}, {"c", "cc", "ccc"}};
+  for (int i = 0; i < 4000; ++i) {
+    const std::string text = random_text(rng);
+    CustomEntities custom{{EntityType::custom("t"), term_sets[rng() % term_sets.size()]},
+                          {EntityKind::Phone, term_sets[rng() % term_sets.size()]}};
+    const auto r = mask(a, text, &custom);
+    ASSERT_EQ(a.deanonymize(r.anonymized_text, r.mapping), text) << text;
+
+    // Outside the placeholders, no detected value remains.
+    std::string rest = r.anonymized_text;
+    for (const auto& e : r.mapping) {
+      for (std::size_t p; (p = rest.find(e.placeholder)) != std::string::npos;) rest.replace(p, e.placeholder.size(), "\x01");
+    }
+    for (const auto& e : r.mapping) {
+      std::size_t from = 0;
+      for (std::size_t cut; (cut = rest.find('\x01', from)) != std::string::npos || from < rest.size(); from = cut + 1) {
+        if (cut == std::string::npos) cut = rest.size();
+        ASSERT_EQ(rest.substr(from, cut - from).find(e.value), std::string::npos)
+            << "value " << e.value << " left in " << r.anonymized_text;
+        if (cut == rest.size()) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace textveil

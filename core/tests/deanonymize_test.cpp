@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "restore.hpp"
+#include "textveil/anonymizer.hpp"
+
+namespace textveil {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string text;
+  Mapping mapping;
+  std::string expected;
+};
+
+TEST(Deanonymize, RuleCases) {
+  const Case cases[] = {
+      {"empty mapping", "keep EMAIL_x", {}, "keep EMAIL_x"},
+      {"empty text", "", {{"K", "v"}}, ""},
+      {"three occurrences", "K K K", {{"K", "v"}}, "v v v"},
+      {"unknown placeholder stays", "A B", {{"A", "1"}}, "1 B"},
+      {"case-sensitive", "abc ABC", {{"abc", "x"}}, "x ABC"},
+      {"empty key before every character and at the end", "a\xC3\xA9", {{"", "-"}}, "-a-\xC3\xA9-"},
+      {"empty key on empty text", "", {{"", "v"}}, "v"},
+      {"longer key first, then the shorter searches its value", "aab", {{"a", "1"}, {"ab", "xa"}}, "1x1"},
+      {"value holding its own key inserted once per occurrence", "k k", {{"k", "kk"}}, "kk kk"},
+      {"later duplicate key wins", "K", {{"K", "1"}, {"K", "2"}}, "2"},
+      {"keys of a masked text", "to EMAIL_0 and PHONE_1.", {{"EMAIL_0", "a@b.cc"}, {"PHONE_1", "555-123"}},
+       "to a@b.cc and 555-123."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(deanonymize_text(c.text, c.mapping), c.expected) << c.name;
+  }
+}
+
+// The fast path must give exactly what the sequential rule gives, on
+// mappings built to break it: prefix keys, overlapping keys, values that
+// contain keys or complete one with the text around them, empty keys and
+// empty values.
+TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
+  std::mt19937 rng(42);
+  const char alphabet[] = "abK_";
+  auto word = [&](std::size_t max) {
+    std::string s;
+    const std::size_t n = rng() % (max + 1);
+    for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 4]);
+    return s;
+  };
+  int fast_used = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Mapping m;
+    const int keys = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < keys; ++k) {
+      std::string key = word(4);
+      if (key.empty() && rng() % 4 != 0) key = "K";
+      bool dup = false;
+      for (const auto& e : m) dup |= e.placeholder == key;
+      if (!dup) m.push_back({key, word(3)});
+    }
+    const std::string text = word(14);
+    const std::string slow = restore_sequentially(text, m);
+    if (auto fast = restore_in_one_pass(text, m)) {
+      ++fast_used;
+      ASSERT_EQ(*fast, slow) << "text " << text;
+    }
+    ASSERT_EQ(deanonymize_text(text, m), slow);
+  }
+  EXPECT_GT(fast_used, 1000);  // the fast path is really exercised
+}
+
+TEST(DeanonymizeFastPath, TakenForMaskingOutput) {
+  auto a = Anonymizer::create(std::vector<EntityType>{EntityKind::Email, EntityKind::Phone});
+  ASSERT_TRUE(a.ok());
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "user" + std::to_string(i) + "@example.com or 555-123-" + std::to_string(1000 + i) + "\n";
+  auto r = a.value().anonymize(text);
+  ASSERT_TRUE(r.ok());
+  const auto restored = restore_in_one_pass(r.value().anonymized_text, r.value().mapping);
+  ASSERT_TRUE(restored.has_value());
+  EXPECT_EQ(*restored, text);
+}
+
+}  // namespace
+}  // namespace textveil

@@ -1,0 +1,86 @@
+/**
+ * Names that select a built-in entity type. The constructor accepts them in
+ * any letter case; any other name makes construction throw.
+ */
+export type EntityTypeName = 'email' | 'phone' | 'ssn' | 'credit_card' | 'ip_address' | 'url';
+
+/** The `entityType` of a detected built-in entity (no underscores). */
+export type BuiltinEntityType = 'email' | 'phone' | 'ssn' | 'creditcard' | 'ipaddress' | 'url';
+
+export interface DetectedEntity {
+  /** A built-in type, or a custom type's name exactly as the caller wrote it. */
+  entityType: BuiltinEntityType | (string & {});
+  /** The matched text. */
+  value: string;
+  /** Offset in UTF-8 bytes of the input, not in UTF-16 code units. */
+  start: number;
+  /** Exclusive, in UTF-8 bytes. */
+  end: number;
+}
+
+/** Placeholder to the text it replaced. */
+export type Mapping = Record<string, string>;
+
+export interface AnonymizationResult {
+  anonymizedText: string;
+  mapping: Mapping;
+  /** Sorted by start, without overlaps. */
+  entities: DetectedEntity[];
+}
+
+/**
+ * Literal terms to mask, grouped under an entity type name: a built-in name
+ * in any letter case, or a custom name kept as written.
+ */
+export type CustomEntities = { readonly [entityType: string]: readonly string[] | undefined };
+
+/** What `deanonymize` takes: normally the `mapping` of an earlier result. */
+export type MappingInput = { readonly [placeholder: string]: string | undefined };
+
+/** The `code` of every error this module throws. */
+export type AnonymizerErrorCode =
+  | 'Ok'
+  | 'InvalidArg'
+  | 'ObjectExpected'
+  | 'StringExpected'
+  | 'NameExpected'
+  | 'FunctionExpected'
+  | 'NumberExpected'
+  | 'BooleanExpected'
+  | 'ArrayExpected'
+  | 'GenericFailure'
+  | 'PendingException'
+  | 'Cancelled'
+  | 'EscapeCalledTwice'
+  | 'HandleScopeMismatch'
+  | 'CallbackScopeMismatch'
+  | 'QueueFull'
+  | 'Closing'
+  | 'BigintExpected'
+  | 'DateExpected'
+  | 'ArrayBufferExpected'
+  | 'DetachableArraybufferExpected'
+  | 'WouldDeadlock'
+  | 'NoExternalBuffersAllowed'
+  | 'Unknown';
+
+/**
+ * A plain `Error` with a `code`. Exceptions thrown by the caller's own code
+ * while arguments are read (a getter, a Proxy trap) pass through unchanged
+ * and need not have this shape.
+ */
+export interface AnonymizerError extends Error {
+  code: AnonymizerErrorCode;
+}
+
+export class Anonymizer {
+  /** Compiles one pattern per listed type; a name listed twice counts once. */
+  constructor(entityTypes: readonly (EntityTypeName | Uppercase<EntityTypeName>)[]);
+
+  anonymize(text: string): AnonymizationResult;
+
+  /** `undefined` or `null` behaves like `anonymize`. */
+  anonymizeWithCustom(text: string, customEntities?: CustomEntities | null): AnonymizationResult;
+
+  deanonymize(text: string, mapping: MappingInput): string;
+}

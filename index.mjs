@@ -1,0 +1,5 @@
+// One native class for both module systems: the ESM entry re-exports the
+// CommonJS one, so `instanceof` holds across `import` and `require`.
+import textveil from './index.js';
+
+export const { Anonymizer } = textveil;

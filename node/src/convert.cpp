@@ -1,0 +1,344 @@
+#include "convert.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "checked_call.hpp"
+
+namespace textveil::binding {
+
+namespace {
+
+constexpr std::string_view kNotAnArray = "Given napi value is not an array";
+constexpr std::string_view kOptionalUnreadable =
+    "Failed to convert Node-API value into a native optional value";
+constexpr std::string_view kStringNotWritten =
+    "Failed to convert native string into a JavaScript string";
+constexpr std::string_view kUint32NotWritten =
+    "Failed to convert native unsigned 32-bit integer into a JavaScript number";
+
+enum class StringReadStep { Measure, Copy };
+
+// Measures the UTF-8 form, then copies it into one allocation of that size.
+// word_failure turns a failed call into the error the caller reports.
+template <class WordFailure>
+BindingResult<std::string> copy_string(napi_env env, napi_value value, WordFailure&& word_failure) {
+  std::size_t length = 0;
+  if (auto error = check(napi_get_value_string_utf8(env, value, nullptr, 0, &length))) {
+    return failure(word_failure(std::move(*error), StringReadStep::Measure));
+  }
+  std::string text(length, '\0');
+  std::size_t written = 0;
+  if (auto error =
+          check(napi_get_value_string_utf8(env, value, text.data(), length + 1, &written))) {
+    return failure(word_failure(std::move(*error), StringReadStep::Copy));
+  }
+  text.resize(written);
+  return text;
+}
+
+// JavaScript code has thrown during a call: keep the value for the caller
+// and word the error after it, as far as it can be turned into a string.
+BindingError take_thrown_value(napi_env env) {
+  napi_value thrown = take_pending_exception(env);
+  BindingError error{BindingStatus::GenericFailure, {}};
+  // Only an object can be an Error to pass on, and Node-API before version
+  // 10 refuses references to primitives: those travel as the message alone.
+  napi_valuetype type = napi_undefined;
+  if (auto failed = check(napi_typeof(env, thrown, &type))) return std::move(*failed);
+  if (type == napi_object || type == napi_function) {
+    if (auto failed = check(napi_create_reference(env, thrown, 1, &error.exception_ref),
+                            "Create Error reference failed")) {
+      return std::move(*failed);
+    }
+  }
+  napi_value as_string = nullptr;
+  if (napi_coerce_to_string(env, thrown, &as_string) != napi_ok) {
+    if (is_exception_pending(env)) take_pending_exception(env);
+    return error;
+  }
+  auto text = copy_string(env, as_string, [](BindingError e, StringReadStep) { return e; });
+  if (text) error.message = std::move(text).value();
+  return error;
+}
+
+std::string_view type_name_of(napi_valuetype type) {
+  switch (type) {
+    case napi_undefined: return "Undefined";
+    case napi_null: return "Null";
+    case napi_boolean: return "Boolean";
+    case napi_number: return "Number";
+    case napi_string: return "String";
+    case napi_symbol: return "Symbol";
+    case napi_object: return "Object";
+    case napi_function: return "Function";
+    case napi_external: return "External";
+    default: return "Unknown";
+  }
+}
+
+BindingResult<std::string> describe_boolean(napi_env env, napi_value value) {
+  bool flag = false;
+  if (auto error = check(napi_get_value_bool(env, value, &flag))) return failure(std::move(*error));
+  return std::string(flag ? "Boolean true " : "Boolean false ");
+}
+
+// A name that is not a string reads as anonymous: describing it instead
+// could recurse without end (a name getter that returns the function).
+BindingResult<std::string> describe_function(napi_env env, napi_value function) {
+  napi_value name_value = nullptr;
+  if (auto error = check(napi_get_named_property(env, function, "name", &name_value),
+                         "Failed to get property with field `name`")) {
+    if (is_exception_pending(env)) return failure(take_thrown_value(env));
+    return failure(std::move(*error));
+  }
+  auto name = copy_string(env, name_value, [](BindingError e, StringReadStep) { return e; });
+  std::string shown;
+  if (name) {
+    shown = std::move(name).value();
+  } else if (name.error().status != BindingStatus::StringExpected) {
+    return failure(std::move(name).error());
+  }
+  if (shown.empty()) shown = "anonymous";
+  return "function " + shown + "(..) ";
+}
+
+// Says what kind of value failed without saying what it holds: error
+// messages reach logs, and a number or an object may be the very data this
+// module masks. No caller code (toJSON, getters) runs for objects either.
+BindingResult<std::string> describe_value(napi_env env, napi_value value) {
+  napi_valuetype type = napi_undefined;
+  if (auto error = check(napi_typeof(env, value, &type))) return failure(std::move(*error));
+  switch (type) {
+    case napi_boolean: return describe_boolean(env, value);
+    case napi_function: return describe_function(env, value);
+    default: return std::string(type_name_of(type));
+  }
+}
+
+BindingError word_string_read_failure(napi_env env, napi_value value, BindingError failed,
+                                      StringReadStep step) {
+  auto description = describe_value(env, value);
+  if (!description) return std::move(description).error();
+  const std::string_view opening = step == StringReadStep::Measure
+                                       ? "Failed to convert JavaScript value `"
+                                       : "Failed to copy Node-API value `";
+  failed.message = std::string(opening) + description.value() + "` into a native string";
+  return failed;
+}
+
+MaybeBindingError check_no_nul(std::string_view name) {
+  const std::size_t position = name.find('\0');
+  if (position == std::string_view::npos) return std::nullopt;
+  return BindingError{BindingStatus::GenericFailure,
+                      "nul byte found in provided data at position: " + std::to_string(position)};
+}
+
+// All names are read before any value; each value that is not undefined
+// goes to read_value before the next name is looked up.
+template <class ReadValue>
+MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& read_value) {
+  napi_value name_array = nullptr;
+  if (auto error = check(napi_get_property_names(env, object, &name_array),
+                         "Failed to get property names of given object")) {
+    return error;
+  }
+  auto names = read_text_list(env, name_array);
+  if (!names) return std::move(names).error();
+  for (const std::string& name : names.value()) {
+    if (auto error = check_no_nul(name)) return error;
+    napi_value value = nullptr;
+    if (auto error = check(napi_get_named_property(env, object, name.c_str(), &value),
+                           [&] { return "Failed to get property with field `" + name + "`"; })) {
+      return error;
+    }
+    napi_valuetype type = napi_undefined;
+    if (auto error = check(napi_typeof(env, value, &type))) return error;
+    if (type == napi_undefined) continue;
+    if (auto error = read_value(name, value)) return error;
+  }
+  return std::nullopt;
+}
+
+MaybeBindingError set_property(napi_env env, napi_value object, std::string_view name,
+                               napi_value value) {
+  if (auto error = check_no_nul(name)) return error;
+  const std::string terminated(name);
+  return check(napi_set_named_property(env, object, terminated.c_str(), value),
+               [&] { return "Failed to set property with field `" + terminated + "`"; });
+}
+
+MaybeBindingError set_text_property(napi_env env, napi_value object, std::string_view name,
+                                    std::string_view text) {
+  auto value = write_text(env, text);
+  if (!value) return std::move(value).error();
+  return set_property(env, object, name, value.value());
+}
+
+// Offsets reach JavaScript as their low 32 bits.
+MaybeBindingError set_offset_property(napi_env env, napi_value object, std::string_view name,
+                                      std::uint64_t offset) {
+  napi_value value = nullptr;
+  if (auto error = check(napi_create_uint32(env, static_cast<std::uint32_t>(offset), &value),
+                         kUint32NotWritten)) {
+    return error;
+  }
+  return set_property(env, object, name, value);
+}
+
+BindingResult<napi_value> write_entity(napi_env env, const DetectedEntity& entity) {
+  napi_value object = nullptr;
+  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  if (auto error =
+          set_text_property(env, object, "entityType", entity_type_text(entity.entity_type))) {
+    return failure(std::move(*error));
+  }
+  if (auto error = set_text_property(env, object, "value", entity.value)) {
+    return failure(std::move(*error));
+  }
+  if (auto error = set_offset_property(env, object, "start", entity.start)) {
+    return failure(std::move(*error));
+  }
+  if (auto error = set_offset_property(env, object, "end", entity.end)) {
+    return failure(std::move(*error));
+  }
+  return object;
+}
+
+BindingResult<napi_value> write_mapping(napi_env env, const Mapping& mapping) {
+  napi_value object = nullptr;
+  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  for (const MappingEntry& entry : mapping) {
+    if (auto error = set_text_property(env, object, entry.placeholder, entry.value)) {
+      return failure(std::move(*error));
+    }
+  }
+  return object;
+}
+
+BindingResult<napi_value> write_entities(napi_env env, const std::vector<DetectedEntity>& entities) {
+  const auto count = static_cast<std::uint32_t>(entities.size());
+  napi_value array = nullptr;
+  if (auto error =
+          check(napi_create_array_with_length(env, count, &array), "Failed to create napi Array")) {
+    return failure(std::move(*error));
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto entity = write_entity(env, entities[i]);
+    if (!entity) return entity;
+    if (auto error = check(napi_set_element(env, array, i, entity.value()), [i] {
+          return "Failed to set element with index `" + std::to_string(i) + "`";
+        })) {
+      return failure(std::move(*error));
+    }
+  }
+  return array;
+}
+
+}  // namespace
+
+BindingResult<std::string> read_text(napi_env env, napi_value value) {
+  return copy_string(env, value, [&](BindingError failed, StringReadStep step) {
+    return word_string_read_failure(env, value, std::move(failed), step);
+  });
+}
+
+BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value value) {
+  bool is_array = false;
+  if (auto error =
+          check(napi_is_array(env, value, &is_array), "Failed to check given napi value is array")) {
+    return failure(std::move(*error));
+  }
+  if (!is_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kNotAnArray)});
+  std::uint32_t length = 0;
+  if (auto error = check(napi_get_array_length(env, value, &length), "Failed to get Array length")) {
+    return failure(std::move(*error));
+  }
+  // No reserve: the length is the caller's, and a sparse array may claim
+  // billions of elements before its first hole ends the read.
+  std::vector<std::string> texts;
+  for (std::uint32_t i = 0; i < length; ++i) {
+    napi_value element = nullptr;
+    if (auto error = check(napi_get_element(env, value, i, &element), [i] {
+          return "Failed to get element with index `" + std::to_string(i) + "`";
+        })) {
+      return failure(std::move(*error));
+    }
+    auto text = read_text(env, element);
+    if (!text) return failure(std::move(text).error());
+    texts.push_back(std::move(text).value());
+  }
+  return texts;
+}
+
+BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, napi_value value) {
+  napi_valuetype type = napi_undefined;
+  if (auto error = check(napi_typeof(env, value, &type), kOptionalUnreadable)) {
+    return failure(std::move(*error));
+  }
+  if (type == napi_undefined || type == napi_null) return std::optional<CustomEntities>();
+
+  // Every list is kept, even when two names parse to one type: dropping one
+  // would leave terms the caller asked to mask in the clear.
+  CustomEntities entities;
+  auto error = read_properties(env, value, [&](const std::string& name, napi_value terms) {
+    auto list = read_text_list(env, terms);
+    if (!list) return MaybeBindingError(std::move(list).error());
+    entities.push_back(CustomTermList{parse_entity_type(name), std::move(list).value()});
+    return MaybeBindingError();
+  });
+  if (error) return failure(std::move(*error));
+  return std::optional<CustomEntities>(std::move(entities));
+}
+
+BindingResult<Mapping> read_mapping(napi_env env, napi_value value) {
+  Mapping mapping;
+  auto error = read_properties(env, value, [&](const std::string& name, napi_value replaced) {
+    auto text = read_text(env, replaced);
+    if (!text) return MaybeBindingError(std::move(text).error());
+    mapping.push_back(MappingEntry{name, std::move(text).value()});
+    return MaybeBindingError();
+  });
+  if (error) return failure(std::move(*error));
+  return mapping;
+}
+
+BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
+  napi_value value = nullptr;
+  if (auto error =
+          check(napi_create_string_utf8(env, text.data(), text.size(), &value), kStringNotWritten)) {
+    return failure(std::move(*error));
+  }
+  return value;
+}
+
+BindingResult<napi_value> write_result(napi_env env, AnonymizationResult&& result) {
+  napi_value object = nullptr;
+  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  if (auto error = set_text_property(env, object, "anonymizedText", result.anonymized_text)) {
+    return failure(std::move(*error));
+  }
+  auto mapping = write_mapping(env, result.mapping);
+  if (!mapping) return mapping;
+  if (auto error = set_property(env, object, "mapping", mapping.value())) {
+    return failure(std::move(*error));
+  }
+  auto entities = write_entities(env, result.entities);
+  if (!entities) return entities;
+  if (auto error = set_property(env, object, "entities", entities.value())) {
+    return failure(std::move(*error));
+  }
+  return object;
+}
+
+std::string entity_type_text(const EntityType& type) {
+  if (type.is_custom()) return type.custom_name();
+  std::string text(type_name(type.kind()));
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace textveil::binding

@@ -1,0 +1,41 @@
+// Between JavaScript values and the engine's records. Each conversion gives
+// its value or a BindingError and never leaves a half-built value behind;
+// the first failure ends the call.
+#pragma once
+
+#include <node_api.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors.hpp"
+#include "textveil/anonymizer.hpp"
+#include "textveil/detector.hpp"
+#include "textveil/entity_type.hpp"
+
+namespace textveil::binding {
+
+// Strings only: nothing is coerced.
+BindingResult<std::string> read_text(napi_env env, napi_value value);
+
+// An array whose elements are all strings; a hole reads as undefined and fails.
+BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value value);
+
+// Absent for undefined and null. Otherwise one term list per property, in
+// property order; two names of one type ("EMAIL", "email") both stay.
+BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, napi_value value);
+
+// Placeholder to replaced text, in property order.
+BindingResult<Mapping> read_mapping(napi_env env, napi_value value);
+
+BindingResult<napi_value> write_text(napi_env env, std::string_view text);
+
+// The result object: anonymizedText, mapping, entities, in that order.
+BindingResult<napi_value> write_result(napi_env env, AnonymizationResult&& result);
+
+// "email", "creditcard", ...; a custom type's name unchanged.
+std::string entity_type_text(const EntityType& type);
+
+}  // namespace textveil::binding

@@ -1,0 +1,284 @@
+// The module entry and the class Anonymizer: each JavaScript object owns
+// one engine Anonymizer, attached with napi_wrap and freed by the finalizer.
+// Every callback is noexcept: should anything throw (the engine running out
+// of memory), the process ends with the runtime's diagnostic instead of
+// unwinding into Node.js.
+#include <node_api.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "checked_call.hpp"
+#include "convert.hpp"
+#include "errors.hpp"
+#include "textveil/anonymizer.hpp"
+#include "textveil/entity_type.hpp"
+
+namespace textveil::binding {
+
+namespace {
+
+constexpr std::string_view kClassName = "Anonymizer";
+constexpr std::string_view kCallInfoFailed = "Failed to initialize napi function call.";
+constexpr std::string_view kUnwrapFailed =
+    "Failed to unwrap exclusive reference of `Anonymizer` type from napi value";
+constexpr std::string_view kWrapFailed = "Failed to initialize class `constructor`";
+constexpr std::string_view kRegisterFailed =
+    "Failed to register class `Anonymizer` generate by struct `Anonymizer`";
+constexpr std::string_view kCalledWithoutNew =
+    "Class constructor Anonymizer cannot be invoked without 'new'";
+
+struct WrappedAnonymizer {
+  explicit WrappedAnonymizer(Anonymizer anonymizer) : engine(std::move(anonymizer)) {}
+  const Anonymizer engine;
+};
+
+// Node-API version 1 has no type tags: napi_unwrap hands back whatever
+// pointer any native code attached to an object. The instances this class
+// wrapped are remembered per thread, which is per environment, and the
+// reference napi_wrap gave for each is kept here for its finalizer.
+class InstanceRegistry {
+ public:
+  void add(const WrappedAnonymizer* instance, napi_ref reference) {
+    references_.emplace(instance, reference);
+  }
+  bool contains(const void* native) const {
+    return references_.count(static_cast<const WrappedAnonymizer*>(native)) != 0;
+  }
+  napi_ref remove(const WrappedAnonymizer* instance) {
+    const auto found = references_.find(instance);
+    if (found == references_.end()) abort_with_diagnostic("finalizer for an unknown instance");
+    const napi_ref reference = found->second;
+    references_.erase(found);
+    return reference;
+  }
+  bool empty() const noexcept { return references_.empty(); }
+
+ private:
+  std::unordered_map<const WrappedAnonymizer*, napi_ref> references_;
+};
+
+// A plain pointer rather than a thread_local object, so nothing depends on
+// whether the host runs the last finalizers before or after thread-local
+// destructors. It lives while the thread has instances.
+thread_local InstanceRegistry* tls_instances = nullptr;
+
+InstanceRegistry& instances() {
+  if (tls_instances == nullptr) tls_instances = new InstanceRegistry();
+  return *tls_instances;
+}
+
+void finalize_instance(napi_env env, void* native, void* /*hint*/) noexcept {
+  auto* instance = static_cast<WrappedAnonymizer*>(native);
+  if (tls_instances == nullptr) abort_with_diagnostic("finalizer for an unknown instance");
+  const napi_ref reference = tls_instances->remove(instance);
+  if (tls_instances->empty()) {
+    delete tls_instances;
+    tls_instances = nullptr;
+  }
+  delete instance;
+  napi_delete_reference(env, reference);
+}
+
+struct CallFrame {
+  napi_value receiver = nullptr;
+  std::array<napi_value, 2> arguments{};
+};
+
+// Arguments the caller left out come back as undefined.
+BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count) {
+  CallFrame frame;
+  std::size_t room = count;
+  if (auto error = check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
+                                          &frame.receiver, nullptr),
+                         kCallInfoFailed)) {
+    return failure(std::move(*error));
+  }
+  return frame;
+}
+
+BindingResult<const Anonymizer*> unwrap_engine(napi_env env, napi_value receiver) {
+  void* native = nullptr;
+  if (auto error = check(napi_unwrap(env, receiver, &native), kUnwrapFailed)) {
+    return failure(std::move(*error));
+  }
+  if (tls_instances == nullptr || !tls_instances->contains(native)) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kUnwrapFailed)});
+  }
+  return &static_cast<const WrappedAnonymizer*>(native)->engine;
+}
+
+// Raises a failure as the callback's last act; the host gets no value then.
+napi_value finish(napi_env env, BindingResult<napi_value>&& outcome) noexcept {
+  if (outcome) return outcome.value();
+  throw_binding_error(env, std::move(outcome).error());
+  return nullptr;
+}
+
+// Without `new` the host would hand over the global object as receiver.
+MaybeBindingError require_new(napi_env env, napi_callback_info info) {
+  napi_value new_target = nullptr;
+  if (auto error = check(napi_get_new_target(env, info, &new_target), kCallInfoFailed)) {
+    return error;
+  }
+  if (new_target == nullptr) {
+    return BindingError{BindingStatus::InvalidArg, std::string(kCalledWithoutNew)};
+  }
+  return std::nullopt;
+}
+
+// Everything is read and every pattern compiled before napi_wrap, so a
+// failed construction leaves nothing attached to its receiver.
+BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
+  if (auto error = require_new(env, info)) return failure(std::move(*error));
+  auto frame = read_call(env, info, 1);
+  if (!frame) return failure(std::move(frame).error());
+  const napi_value receiver = frame.value().receiver;
+
+  auto names = read_text_list(env, frame.value().arguments[0]);
+  if (!names) return failure(std::move(names).error());
+  std::vector<EntityType> types;
+  types.reserve(names.value().size());
+  for (const std::string& name : names.value()) types.push_back(parse_entity_type(name));
+
+  auto engine = Anonymizer::create(types);
+  if (!engine) return failure(engine_error_to_binding(engine.error()));
+
+  auto instance = std::make_unique<WrappedAnonymizer>(std::move(engine).value());
+  napi_ref reference = nullptr;
+  if (auto error = check(
+          napi_wrap(env, receiver, instance.get(), finalize_instance, nullptr, &reference),
+          kWrapFailed)) {
+    return failure(std::move(*error));
+  }
+  instances().add(instance.release(), reference);
+  return receiver;
+}
+
+BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 1);
+  if (!frame) return failure(std::move(frame).error());
+  auto engine = unwrap_engine(env, frame.value().receiver);
+  if (!engine) return failure(std::move(engine).error());
+  auto text = read_text(env, frame.value().arguments[0]);
+  if (!text) return failure(std::move(text).error());
+
+  auto result = engine.value()->anonymize(text.value(), nullptr);
+  if (!result) return failure(engine_error_to_binding(result.error()));
+  return write_result(env, std::move(result).value());
+}
+
+BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto engine = unwrap_engine(env, frame.value().receiver);
+  if (!engine) return failure(std::move(engine).error());
+  auto text = read_text(env, frame.value().arguments[0]);
+  if (!text) return failure(std::move(text).error());
+  auto custom = read_custom_entities(env, frame.value().arguments[1]);
+  if (!custom) return failure(std::move(custom).error());
+
+  const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
+  auto result = engine.value()->anonymize(text.value(), terms);
+  if (!result) return failure(engine_error_to_binding(result.error()));
+  return write_result(env, std::move(result).value());
+}
+
+// The instance is not needed to restore, but a receiver without one still
+// fails: the method belongs to the class.
+BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto engine = unwrap_engine(env, frame.value().receiver);
+  if (!engine) return failure(std::move(engine).error());
+  auto text = read_text(env, frame.value().arguments[0]);
+  if (!text) return failure(std::move(text).error());
+  auto mapping = read_mapping(env, frame.value().arguments[1]);
+  if (!mapping) return failure(std::move(mapping).error());
+
+  const std::string restored = engine.value()->deanonymize(text.value(), mapping.value());
+  return write_text(env, restored);
+}
+
+napi_value construct_callback(napi_env env, napi_callback_info info) noexcept {
+  return finish(env, construct(env, info));
+}
+napi_value anonymize_callback(napi_env env, napi_callback_info info) noexcept {
+  return finish(env, anonymize(env, info));
+}
+napi_value anonymize_with_custom_callback(napi_env env, napi_callback_info info) noexcept {
+  return finish(env, anonymize_with_custom(env, info));
+}
+napi_value deanonymize_callback(napi_env env, napi_callback_info info) noexcept {
+  return finish(env, deanonymize(env, info));
+}
+
+struct MethodEntry {
+  std::string_view name;
+  napi_callback callback;
+};
+
+constexpr std::array<MethodEntry, 3> kMethods = {{
+    {"anonymize", anonymize_callback},
+    {"anonymizeWithCustom", anonymize_with_custom_callback},
+    {"deanonymize", deanonymize_callback},
+}};
+
+constexpr auto kMethodAttributes =
+    static_cast<napi_property_attributes>(napi_writable | napi_enumerable | napi_configurable);
+
+// The methods are set on the prototype as plain functions rather than handed
+// to napi_define_class: there the host would give them a receiver check of
+// its own, which rejects a plain-object receiver with a bare TypeError
+// before the unwrap step can report it.
+MaybeBindingError define_methods(napi_env env, napi_value constructor) {
+  napi_value prototype = nullptr;
+  if (auto error =
+          check(napi_get_named_property(env, constructor, "prototype", &prototype), kRegisterFailed)) {
+    return error;
+  }
+  std::array<napi_property_descriptor, kMethods.size()> descriptors{};
+  for (std::size_t i = 0; i < kMethods.size(); ++i) {
+    napi_value function = nullptr;
+    if (auto error = check(napi_create_function(env, kMethods[i].name.data(), kMethods[i].name.size(),
+                                                kMethods[i].callback, nullptr, &function),
+                           kRegisterFailed)) {
+      return error;
+    }
+    descriptors[i] = {kMethods[i].name.data(), nullptr, nullptr, nullptr, nullptr,
+                      function, kMethodAttributes, nullptr};
+  }
+  return check(napi_define_properties(env, prototype, descriptors.size(), descriptors.data()),
+               kRegisterFailed);
+}
+
+// Each environment (main thread, every worker) defines its own class from
+// constant data, so concurrent registrations share nothing.
+MaybeBindingError register_class(napi_env env, napi_value exports) {
+  napi_value constructor = nullptr;
+  if (auto error = check(napi_define_class(env, kClassName.data(), kClassName.size(),
+                                           construct_callback, nullptr, 0, nullptr, &constructor),
+                         kRegisterFailed)) {
+    return error;
+  }
+  if (auto error = define_methods(env, constructor)) return error;
+  return check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed);
+}
+
+}  // namespace
+
+}  // namespace textveil::binding
+
+extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env,
+                                                                 napi_value exports) noexcept {
+  // A failure stays pending as exports is returned, so loading fails with it.
+  if (auto error = textveil::binding::register_class(env, exports)) {
+    textveil::binding::throw_binding_error(env, std::move(*error));
+  }
+  return exports;
+}
