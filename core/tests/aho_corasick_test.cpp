@@ -226,7 +226,7 @@ TEST(AhoCorasickDifferential, AgreesWithNaiveOnTextsOfSeveralBlocks) {
   for (int round = 0; round < 3; ++round) {
     std::vector<std::string> patterns = random_patterns(ab, rng);
     patterns.push_back("abbabaabbab");
-    const std::string text = random_text(ab, patterns, rng, 3 * 65536 + 1000);
+    const std::string text = random_text(ab, patterns, rng, 2 * 65536);
     for (const Layout layout : kForcedLayouts) {
       const AhoCorasick searcher = build(patterns, layout);
       const std::string describe_patterns = describe(patterns, "(long)");

@@ -146,11 +146,16 @@ TEST(RegexCompile, NestingLimit) {
   EXPECT_EQ(re.error().code, regex::CompileErrorCode::NestingTooDeep);
 }
 
-TEST(RegexCompile, BuiltinPatternsBuildCompleteDfas) {
-  for (auto p : {kEmailPattern, kPhonePattern, kSsnPattern, kCreditCardPattern, kIpAddressPattern, kUrlPattern}) {
+TEST(RegexCompile, BuiltinPatternsBuildCompleteDfasWithPrefilters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {kEmailPattern, "inner-byte+complete-dfa"},       {kUrlPattern, "prefix-literal+complete-dfa"},
+      {kPhonePattern, "stop-bytes+complete-dfa"},       {kSsnPattern, "stop-bytes+complete-dfa"},
+      {kCreditCardPattern, "stop-bytes+complete-dfa"},  {kIpAddressPattern, "stop-bytes+complete-dfa"},
+  };
+  for (const auto& [p, strategy] : cases) {
     auto re = Regex::compile(p);
     ASSERT_TRUE(re.ok()) << p;
-    EXPECT_EQ(re.value().strategy(), "complete-dfa") << p;
+    EXPECT_EQ(re.value().strategy(), strategy) << p;
   }
 }
 

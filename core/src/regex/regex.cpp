@@ -12,6 +12,7 @@
 #include "regex/compiler.hpp"
 #include "regex/dfa.hpp"
 #include "regex/parser.hpp"
+#include "regex/prefilter.hpp"
 #include "unicode/utf8.hpp"
 
 namespace textveil::regex {
@@ -29,14 +30,19 @@ struct CompiledRegex {
   Alphabet alphabet;
   Dfa forward;
   Dfa reverse;
+  Prefilter prefilter;
 
-  CompiledRegex(CompiledPrograms p, Alphabet a)
+  CompiledRegex(const Node& tree, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
         alphabet(std::move(a)),
         forward(programs.forward, alphabet, MatchKind::LeftmostFirst, kCompleteStateBudget),
-        reverse(programs.reverse, alphabet, MatchKind::Longest, kCompleteStateBudget) {
+        reverse(programs.reverse, alphabet, MatchKind::Longest, kCompleteStateBudget),
+        prefilter(Prefilter::from_tree(tree)) {
     forward.build_complete();
     reverse.build_complete();
+    if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
+      prefilter = Prefilter::from_dfa(forward, alphabet);
+    }
   }
 
   bool word_before(std::string_view text, std::size_t pos) const {
@@ -79,7 +85,20 @@ struct CompiledRegex {
     std::size_t last_end = kNoMatch;
     std::size_t i = from;
     const std::size_t n = text.size();
+    std::uint32_t idle[2] = {kUnknownState, kUnknownState};
+    if constexpr (Complete) {
+      if (prefilter.kind() != Prefilter::Kind::None) idle[0] = dfa.start_known(false), idle[1] = dfa.start_known(true);
+    }
     while (i < n) {
+      if (s == idle[0] || s == idle[1]) {
+        // Nothing is pending, so jump to where a match could begin.
+        const std::size_t j = prefilter.next_candidate(text, i);
+        if (j >= n) return kNoMatch;
+        if (j != i) {
+          s = idle[word_before(text, j) ? 1 : 0];
+          i = j;
+        }
+      }
       std::uint32_t len;
       const ClassId c = class_at(text, i, len);
       if constexpr (Complete) {
@@ -193,7 +212,7 @@ Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
   }
   const bool words = programs.value().forward.has_word_boundary;
   Alphabet alphabet = Alphabet::build(programs.value().sets, words);
-  return Regex(std::make_unique<CompiledRegex>(std::move(programs).value(), std::move(alphabet)));
+  return Regex(std::make_unique<CompiledRegex>(tree.value(), std::move(programs).value(), std::move(alphabet)));
 }
 
 std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {
@@ -220,7 +239,14 @@ std::vector<Match> Regex::find_all(std::string_view text) const {
 }
 
 std::string_view Regex::strategy() const noexcept {
-  return impl_->forward.complete() && impl_->reverse.complete() ? "complete-dfa" : "lazy-dfa";
+  const bool complete = impl_->forward.complete() && impl_->reverse.complete();
+  switch (impl_->prefilter.kind()) {
+    case Prefilter::Kind::PrefixLiteral: return complete ? "prefix-literal+complete-dfa" : "lazy-dfa";
+    case Prefilter::Kind::InnerByte: return complete ? "inner-byte+complete-dfa" : "lazy-dfa";
+    case Prefilter::Kind::StopBytes: return "stop-bytes+complete-dfa";
+    case Prefilter::Kind::None: break;
+  }
+  return complete ? "complete-dfa" : "lazy-dfa";
 }
 
 }  // namespace textveil::regex

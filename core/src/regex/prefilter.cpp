@@ -1,0 +1,173 @@
+#include "regex/prefilter.hpp"
+
+#include <cstring>
+
+#include "unicode/utf8.hpp"
+
+namespace textveil::regex {
+
+namespace {
+
+bool single_char(const Node& n, char32_t& cp) {
+  if (n.kind != Node::Kind::Chars || n.chars.ranges().size() != 1) return false;
+  const auto r = n.chars.ranges()[0];
+  cp = r.first;
+  return r.first == r.last;
+}
+
+bool may_match_empty(const Node& n) {
+  switch (n.kind) {
+    case Node::Kind::Empty:
+    case Node::Kind::WordBoundary:
+      return true;
+    case Node::Kind::Chars:
+      return false;
+    case Node::Kind::Concat:
+      for (const Node& c : n.children) {
+        if (!may_match_empty(c)) return false;
+      }
+      return true;
+    case Node::Kind::Alternate:
+      for (const Node& c : n.children) {
+        if (may_match_empty(c)) return true;
+      }
+      return false;
+    case Node::Kind::Repeat:
+      return n.min == 0 || may_match_empty(n.children[0]);
+  }
+  return true;
+}
+
+}  // namespace
+
+Prefilter Prefilter::from_tree(const Node& root) {
+  Prefilter p;
+  if (may_match_empty(root)) return p;
+  std::vector<const Node*> items;
+  if (root.kind == Node::Kind::Concat) {
+    for (const Node& c : root.children) items.push_back(&c);
+  } else {
+    items.push_back(&root);
+  }
+  std::size_t i = 0;
+  while (i < items.size() && items[i]->kind == Node::Kind::WordBoundary) ++i;
+
+  std::string literal;
+  for (std::size_t k = i; k < items.size(); ++k) {
+    char32_t cp;
+    if (!single_char(*items[k], cp)) break;
+    unicode::append_utf8(literal, cp);
+  }
+  if (!literal.empty()) {
+    p.kind_ = Kind::PrefixLiteral;
+    p.literal_ = std::move(literal);
+    return p;
+  }
+
+  if (i + 1 < items.size()) {
+    const Node& rep = *items[i];
+    char32_t c;
+    if (rep.kind == Node::Kind::Repeat && rep.min >= 1 && rep.max == kUnbounded &&
+        rep.children[0].kind == Node::Kind::Chars && single_char(*items[i + 1], c) && c < 0x80) {
+      const CharSet& x = rep.children[0].chars;
+      const bool ascii = !x.empty() && x.ranges().back().last < 0x80;
+      if (ascii && !x.contains(c)) {
+        p.kind_ = Kind::InnerByte;
+        p.inner_byte_ = static_cast<unsigned char>(c);
+        for (unsigned b = 0; b < 0x80; ++b) p.set_[b] = x.contains(b);
+      }
+    }
+  }
+  return p;
+}
+
+Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
+  Prefilter p;
+  const std::uint32_t idle[2] = {forward.start_known(false), forward.start_known(true)};
+  auto keeps_idle = [&](ClassId c) {
+    for (std::uint32_t s : idle) {
+      const std::uint32_t t = forward.next_known(s, c);
+      if (t != idle[0] && t != idle[1]) return false;
+    }
+    return true;
+  };
+  std::vector<bool> class_keeps(alphabet.class_count());
+  for (std::size_t c = 0; c < class_keeps.size(); ++c) class_keeps[c] = keeps_idle(static_cast<ClassId>(c));
+  auto range_keeps = [&](char32_t first, char32_t last) {
+    for (char32_t cp = first; cp <= last; ++cp) {
+      if (!class_keeps[alphabet.class_of(cp)]) return false;
+    }
+    return true;
+  };
+  for (unsigned b = 0; b < 0x80; ++b) p.set_[b] = !class_keeps[alphabet.ascii_class(static_cast<unsigned char>(b))];
+  const bool invalid_stops = !class_keeps[alphabet.class_of(unicode::kReplacementCharacter)];
+  // A stop on a continuation byte could land mid-character.
+  if (invalid_stops) return Prefilter();
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    char32_t first = 0, last = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      first = (b & 0x1F) << 6;
+      last = first + 0x3F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      first = (b & 0x0F) << 12;
+      last = first + 0xFFF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      first = (b & 0x07) << 18;
+      last = std::min<char32_t>(first + 0x3FFFF, 0x10FFFF);
+    } else {
+      continue;  // continuation or never-valid byte: decodes as U+FFFD, which keeps idle
+    }
+    p.set_[b] = !range_keeps(first, last);
+  }
+  bool any = false;
+  for (bool s : p.set_) any |= s;
+  if (!any) return Prefilter();
+  p.kind_ = Kind::StopBytes;
+  return p;
+}
+
+std::string_view Prefilter::name() const noexcept {
+  switch (kind_) {
+    case Kind::None: return "none";
+    case Kind::PrefixLiteral: return "prefix-literal";
+    case Kind::InnerByte: return "inner-byte";
+    case Kind::StopBytes: return "stop-bytes";
+  }
+  return "none";
+}
+
+std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) const noexcept {
+  const std::size_t n = text.size();
+  switch (kind_) {
+    case Kind::None:
+      return from;
+    case Kind::PrefixLiteral: {
+      const std::size_t hit = text.find(literal_, from);
+      return hit == std::string_view::npos ? n : hit;
+    }
+    case Kind::InnerByte: {
+      if (from >= n) return n;
+      const void* hit = std::memchr(text.data() + from, inner_byte_, n - from);
+      if (hit == nullptr) return n;
+      std::size_t r = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      while (r > from && set_[static_cast<unsigned char>(text[r - 1])]) --r;
+      return r;
+    }
+    case Kind::StopBytes: {
+      const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+      std::size_t i = from;
+      while (i + 4 <= n) {
+        if (set_[s[i]]) return i;
+        if (set_[s[i + 1]]) return i + 1;
+        if (set_[s[i + 2]]) return i + 2;
+        if (set_[s[i + 3]]) return i + 3;
+        i += 4;
+      }
+      while (i < n && !set_[s[i]]) ++i;
+      return i;
+    }
+  }
+  return from;
+}
+
+}  // namespace textveil::regex

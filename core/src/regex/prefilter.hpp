@@ -1,0 +1,48 @@
+// Skipping ahead while the forward DFA is idle (only the skip loop alive):
+// a prefilter names the next position at or after i where a match could
+// start, so the bytes in between are never fed to the DFA. Three kinds,
+// tried in this order when the pattern is compiled:
+//   PrefixLiteral  every match starts with a fixed string ("http"): find it.
+//   InnerByte      every match is X+ c ... with X an ASCII set and c an ASCII
+//                  byte outside it (local part, then "@"): find c with
+//                  memchr, then back up over X.
+//   StopBytes      from the DFA itself: the bytes that begin a character on
+//                  which an idle state stops being idle (the digits, for a
+//                  pattern that starts with \b\d).
+// A pattern that may match the empty string gets none.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "regex/alphabet.hpp"
+#include "regex/ast.hpp"
+#include "regex/dfa.hpp"
+
+namespace textveil::regex {
+
+class Prefilter {
+ public:
+  enum class Kind { None, PrefixLiteral, InnerByte, StopBytes };
+
+  // From the syntax tree alone; None if neither literal kind applies.
+  static Prefilter from_tree(const Node& root);
+  // From the idle states of a complete forward DFA.
+  static Prefilter from_dfa(const Dfa& forward, const Alphabet& alphabet);
+
+  Kind kind() const noexcept { return kind_; }
+  std::string_view name() const noexcept;
+
+  // The next position >= from where a match may start, or text.size().
+  std::size_t next_candidate(std::string_view text, std::size_t from) const noexcept;
+
+ private:
+  Kind kind_ = Kind::None;
+  std::string literal_;
+  unsigned char inner_byte_ = 0;
+  std::array<bool, 256> set_{};  // InnerByte: X; StopBytes: the stop bytes
+};
+
+}  // namespace textveil::regex
