@@ -70,7 +70,7 @@ struct Trie {
   bool has_children(std::uint32_t s) const noexcept { return first_child[s] != first_child[s + 1]; }
   std::size_t dense_bytes() const noexcept {
     const auto used = static_cast<std::size_t>(std::count(byte_used.begin(), byte_used.end(), true));
-    return state_count() * (used + 1) * sizeof(std::uint32_t);
+    return state_count() * (used + 2) * sizeof(std::uint32_t);
   }
 };
 
@@ -141,26 +141,42 @@ Trie build_trie(std::span<const std::string_view> patterns) {
   return trie;
 }
 
-struct DenseStep {
-  const std::uint32_t* table;
-  std::size_t stride;
+// Rows give the next state for every byte class, plus the state's longest
+// pattern in the last column.
+struct Rows {
+  const std::uint32_t* cells;
+  std::size_t width;  // classes + 1
   const std::uint16_t* class_of;
 
-  std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept {
-    return table[s * stride + class_of[b]];
-  }
+  std::uint32_t next(std::uint32_t s, unsigned char b) const noexcept { return cells[s * width + class_of[b]]; }
+  std::uint32_t longest(std::uint32_t s) const noexcept { return cells[s * width + width - 1]; }
 };
 
+struct SparseState {
+  std::uint32_t first_child;  // children: [first_child, next state's first_child)
+  std::uint32_t fail;
+  std::uint32_t longest;
+};
+
+struct DenseStep {
+  Rows rows;
+
+  std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept { return rows.next(s, b); }
+  std::uint32_t longest(std::uint32_t s) const noexcept { return rows.longest(s); }
+};
+
+// States below row_count (the root and its children) have rows; deeper ones
+// search their children and fail until they reach one that has.
 struct SparseStep {
-  const std::uint32_t* first_child;
+  Rows rows;
+  std::uint32_t row_count;
+  const SparseState* states;
   const std::uint8_t* label;
-  const std::uint32_t* fail;
-  const std::uint32_t* root_next;
 
   std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept {
-    for (; s != kRoot; s = fail[s]) {
-      const std::uint32_t lo = first_child[s];
-      const std::uint32_t hi = first_child[s + 1];
+    while (s >= row_count) {
+      const std::uint32_t lo = states[s].first_child;
+      const std::uint32_t hi = states[s + 1].first_child;
       if (hi - lo <= 8) {
         for (std::uint32_t c = lo; c < hi; ++c) {
           if (label[c] == b) return c;
@@ -169,22 +185,21 @@ struct SparseStep {
         const std::uint8_t* it = std::lower_bound(label + lo, label + hi, b);
         if (it != label + hi && *it == b) return static_cast<std::uint32_t>(it - label);
       }
+      s = states[s].fail;
     }
-    return root_next[b];
+    return rows.next(s, b);
   }
+  std::uint32_t longest(std::uint32_t s) const noexcept { return states[s].longest; }
 };
 
 struct Automaton {
-  bool dense = false;
-  std::vector<std::uint32_t> table;  // dense
-  std::size_t stride = 0;
+  std::vector<std::uint32_t> row_cells;
+  std::size_t row_width = 0;
+  std::uint32_t row_count = 0;  // every state when dense
   std::array<std::uint16_t, 256> class_of{};
-  std::vector<std::uint32_t> first_child;  // sparse
-  std::vector<std::uint8_t> label;
-  std::vector<std::uint32_t> fail;
-  std::array<std::uint32_t, 256> root_next{};
+  std::vector<SparseState> sparse_states;  // sparse only, one extra at the end
+  std::vector<std::uint8_t> label;         // sparse only: byte into each state
 
-  std::vector<std::uint32_t> longest;    // Terminal index per state, or kNone
   std::vector<std::uint8_t> extendable;  // forward only: see ScanSummary
   std::vector<Terminal> terminals;
   std::vector<PatternId> ids;
@@ -193,6 +208,7 @@ struct Automaton {
   std::size_t max_length = 0;
 
   bool empty() const noexcept { return terminals.empty(); }
+  bool dense() const noexcept { return sparse_states.empty(); }
 
   // Where a search sitting in the root state next leaves it.
   std::size_t skip_to_start(const unsigned char* bytes, std::size_t i, std::size_t n) const noexcept {
@@ -206,8 +222,9 @@ struct Automaton {
 
   template <class Fn>
   decltype(auto) with_step(Fn&& fn) const {
-    if (dense) return fn(DenseStep{table.data(), stride, class_of.data()});
-    return fn(SparseStep{first_child.data(), label.data(), fail.data(), root_next.data()});
+    const Rows rows{row_cells.data(), row_width, class_of.data()};
+    if (dense()) return fn(DenseStep{rows});
+    return fn(SparseStep{rows, row_count, sparse_states.data(), label.data()});
   }
 
   template <class T>
@@ -215,8 +232,8 @@ struct Automaton {
     return v.capacity() * sizeof(T);
   }
   std::size_t memory_bytes() const noexcept {
-    return heap_bytes(table) + heap_bytes(first_child) + heap_bytes(label) + heap_bytes(fail) +
-           heap_bytes(longest) + heap_bytes(extendable) + heap_bytes(terminals) + heap_bytes(ids);
+    return heap_bytes(row_cells) + heap_bytes(sparse_states) + heap_bytes(label) + heap_bytes(extendable) +
+           heap_bytes(terminals) + heap_bytes(ids);
   }
 };
 
@@ -226,62 +243,65 @@ struct Automaton {
 // chain.
 Automaton finish(Trie trie, bool dense, bool forward, bool* pattern_inside_another) {
   Automaton a;
-  a.dense = dense;
   const std::size_t n = trie.state_count();
-  std::vector<std::uint32_t> fail(n, kRoot);
+  std::uint16_t classes = 1;
+  for (std::size_t b = 0; b < 256; ++b) a.class_of[b] = trie.byte_used[b] ? classes++ : 0;
+  a.row_width = std::size_t{classes} + 1;
+  a.row_count = dense ? static_cast<std::uint32_t>(n) : trie.first_child[1];
+  a.row_cells.assign(a.row_count * a.row_width, kRoot);
 
-  if (dense) {
-    std::uint16_t classes = 1;
-    for (std::size_t b = 0; b < 256; ++b) a.class_of[b] = trie.byte_used[b] ? classes++ : 0;
-    a.stride = classes;
-    a.table.assign(n * a.stride, kRoot);
-    for (std::uint32_t s = 0; s < n; ++s) {
-      std::uint32_t* row = a.table.data() + s * a.stride;
-      const std::uint32_t* fail_row = a.table.data() + std::size_t{fail[s]} * a.stride;
-      if (s != kRoot) std::copy_n(fail_row, a.stride, row);
-      for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
-        const std::uint16_t k = a.class_of[trie.label[c]];
-        fail[c] = s == kRoot ? kRoot : fail_row[k];
-        row[k] = c;
-      }
+  std::vector<std::uint32_t> fail(n, kRoot);
+  for (std::uint32_t s = 0; s < a.row_count; ++s) {
+    std::uint32_t* row = a.row_cells.data() + s * a.row_width;
+    const std::uint32_t* fail_row = a.row_cells.data() + std::size_t{fail[s]} * a.row_width;
+    if (s != kRoot) std::copy_n(fail_row, classes, row);
+    for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
+      const std::uint16_t k = a.class_of[trie.label[c]];
+      fail[c] = s == kRoot ? kRoot : fail_row[k];
+      row[k] = c;
     }
-  } else {
-    a.root_next.fill(kRoot);
-    for (std::uint32_t c = trie.first_child[kRoot]; c < trie.first_child[1]; ++c) a.root_next[trie.label[c]] = c;
-    const SparseStep step{trie.first_child.data(), trie.label.data(), fail.data(), a.root_next.data()};
-    for (std::uint32_t s = 1; s < n; ++s) {
+  }
+  if (!dense) {
+    a.sparse_states.resize(n + 1);
+    for (std::size_t s = 0; s <= n; ++s) a.sparse_states[s].first_child = trie.first_child[s];
+    for (std::uint32_t s = 0; s < a.row_count; ++s) a.sparse_states[s].fail = fail[s];
+    // Rows are complete, so stepping from any shallower state works here.
+    const SparseStep step{{a.row_cells.data(), a.row_width, a.class_of.data()},
+                          a.row_count, a.sparse_states.data(), trie.label.data()};
+    for (std::uint32_t s = a.row_count; s < n; ++s) {
+      a.sparse_states[s].fail = fail[s];
       for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
         fail[c] = step(fail[s], trie.label[c]);
       }
     }
   }
 
-  a.longest.assign(n, kNone);
+  std::vector<std::uint32_t> longest(n, kNone);
   if (forward) a.extendable.assign(n, 0);
   bool inside = false;
   for (std::uint32_t s = 1; s < n; ++s) {
-    const std::uint32_t below = a.longest[fail[s]];
+    const std::uint32_t below = longest[fail[s]];
     const std::uint32_t own = trie.terminal_at[s];
     if (own != kNone) {
       trie.terminals[own].next = below;
-      a.longest[s] = own;
+      longest[s] = own;
       inside = inside || trie.has_children(s) || trie.terminals[own].id_count > 1;
     } else {
-      a.longest[s] = below;
+      longest[s] = below;
     }
     inside = inside || below != kNone;
     if (forward) a.extendable[s] = trie.has_children(s) || a.extendable[fail[s]];
   }
   if (pattern_inside_another) *pattern_inside_another = inside;
-
   for (std::uint32_t c = trie.first_child[kRoot]; c < trie.first_child[1]; ++c) a.starts[trie.label[c]] = true;
   if (trie.first_child[1] - trie.first_child[kRoot] == 1) a.only_start = trie.label[trie.first_child[kRoot]];
 
+  for (std::uint32_t s = 0; s < a.row_count; ++s) a.row_cells[s * a.row_width + classes] = longest[s];
   if (!dense) {
-    a.first_child = std::move(trie.first_child);
+    for (std::size_t s = 0; s < n; ++s) a.sparse_states[s].longest = longest[s];
     a.label = std::move(trie.label);
-    a.fail = std::move(fail);
   }
+
   a.terminals = std::move(trie.terminals);
   a.ids = std::move(trie.ids);
   a.max_length = trie.max_length;
@@ -334,7 +354,7 @@ AhoCorasick& AhoCorasick::operator=(AhoCorasick&&) noexcept = default;
 std::size_t AhoCorasick::pattern_count() const noexcept { return tables_ ? tables_->pattern_count : 0; }
 
 AhoCorasick::Layout AhoCorasick::layout() const noexcept {
-  return tables_ && tables_->forward.dense ? Layout::Dense : Layout::Sparse;
+  return tables_ && tables_->forward.dense() ? Layout::Dense : Layout::Sparse;
 }
 
 std::size_t AhoCorasick::memory_bytes() const noexcept {
@@ -358,7 +378,7 @@ void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) cons
         if (i == n) break;
       }
       s = step(s, bytes[i]);
-      for (std::uint32_t t = a.longest[s]; t != kNone; t = a.terminals[t].next) {
+      for (std::uint32_t t = step.longest(s); t != kNone; t = a.terminals[t].next) {
         const Terminal& term = a.terminals[t];
         for (std::uint32_t k = 0; k < term.id_count; ++k) {
           sink.deliver(sink.target, a.ids[term.ids_begin + k], i + 1 - term.length, i + 1);
@@ -384,7 +404,7 @@ void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink)
       for (std::size_t q = reach; q > to;) s = step(s, bytes[--q]);
       for (std::size_t q = to; q > from;) {
         s = step(s, bytes[--q]);
-        longest_at[q - from] = a.longest[s];
+        longest_at[q - from] = step.longest(s);
       }
       std::size_t q = from;
       while (q < to) {
@@ -416,7 +436,7 @@ AhoCorasick::ScanSummary AhoCorasick::scan(std::string_view text) const noexcept
         if (i == n) break;
       }
       s = step(s, bytes[i]);
-      if (!contains && a.longest[s] != kNone) {
+      if (!contains && step.longest(s) != kNone) {
         contains = true;
         // Only the last max_length bytes can still shape the final state.
         if (n - (i + 1) > a.max_length) {

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "unicode/utf8.hpp"
 
 namespace textveil::regex {
@@ -123,6 +127,21 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
   for (bool s : p.set_) any |= s;
   if (!any) return Prefilter();
   p.kind_ = Kind::StopBytes;
+  // Is the ASCII part of the stop set one range (the digits)? Then a vector
+  // compare can find candidates.
+  int lo = -1, hi = -1;
+  bool contiguous = true;
+  for (int b = 0; b < 0x80; ++b) {
+    if (!p.set_[b]) continue;
+    if (lo < 0) lo = b;
+    else if (b != hi + 1) contiguous = false;
+    hi = b;
+  }
+  if (lo >= 0 && contiguous) {
+    p.ascii_range_ = true;
+    p.range_lo_ = static_cast<unsigned char>(lo);
+    p.range_hi_ = static_cast<unsigned char>(hi);
+  }
   return p;
 }
 
@@ -156,6 +175,26 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) c
     case Kind::StopBytes: {
       const auto* s = reinterpret_cast<const unsigned char*>(text.data());
       std::size_t i = from;
+#if defined(__SSE2__)
+      if (ascii_range_) {
+        // Sixteen bytes at a time: flag the ASCII stop range and every
+        // non-ASCII byte, then let the table decide the flagged ones.
+        const __m128i lo = _mm_set1_epi8(static_cast<char>(range_lo_));
+        const __m128i width = _mm_set1_epi8(static_cast<char>(range_hi_ - range_lo_));
+        while (i + 16 <= n) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+          const __m128i t = _mm_sub_epi8(v, lo);
+          const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(t, width), t);
+          unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(in_range) | _mm_movemask_epi8(v));
+          while (mask != 0) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+            if (set_[s[i + k]]) return i + k;
+            mask &= mask - 1;
+          }
+          i += 16;
+        }
+      }
+#endif
       while (i + 4 <= n) {
         if (set_[s[i]]) return i;
         if (set_[s[i + 1]]) return i + 1;

@@ -43,6 +43,9 @@ class Prefilter {
   std::string literal_;
   unsigned char inner_byte_ = 0;
   std::array<bool, 256> set_{};  // InnerByte: X; StopBytes: the stop bytes
+  bool ascii_range_ = false;     // StopBytes: ASCII stops form [range_lo_, range_hi_]
+  unsigned char range_lo_ = 0;
+  unsigned char range_hi_ = 0;
 };
 
 }  // namespace textveil::regex

@@ -11,6 +11,7 @@
 #include "regex/alphabet.hpp"
 #include "regex/compiler.hpp"
 #include "regex/dfa.hpp"
+#include "regex/frozen_dfa.hpp"
 #include "regex/parser.hpp"
 #include "regex/prefilter.hpp"
 #include "unicode/utf8.hpp"
@@ -31,6 +32,8 @@ struct CompiledRegex {
   Dfa forward;
   Dfa reverse;
   Prefilter prefilter;
+  FrozenDfa frozen_forward;  // when forward is complete
+  FrozenDfa frozen_reverse;  // when reverse is complete
 
   CompiledRegex(const Node& tree, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
@@ -43,6 +46,8 @@ struct CompiledRegex {
     if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
       prefilter = Prefilter::from_dfa(forward, alphabet);
     }
+    if (forward.complete()) frozen_forward = FrozenDfa(forward);
+    if (reverse.complete()) frozen_reverse = FrozenDfa(reverse);
   }
 
   bool word_before(std::string_view text, std::size_t pos) const {
@@ -168,7 +173,7 @@ struct CompiledRegex {
     if (from > text.size()) return std::nullopt;
     std::size_t end;
     if (forward.complete()) {
-      end = forward_end<true>(forward, text, from);
+      end = forward_end<true>(frozen_forward, text, from);
     } else {
       if (!scratch.forward) {
         scratch.forward.emplace(programs.forward, alphabet, MatchKind::LeftmostFirst, kLazyStateBudget);
@@ -178,7 +183,7 @@ struct CompiledRegex {
     if (end == kNoMatch) return std::nullopt;
     std::size_t start;
     if (reverse.complete()) {
-      start = reverse_start<true>(reverse, text, end, from);
+      start = reverse_start<true>(frozen_reverse, text, end, from);
     } else {
       if (!scratch.reverse) {
         scratch.reverse.emplace(programs.reverse, alphabet, MatchKind::Longest, kLazyStateBudget);

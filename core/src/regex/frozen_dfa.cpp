@@ -1,0 +1,22 @@
+#include "regex/frozen_dfa.hpp"
+
+namespace textveil::regex {
+
+FrozenDfa::FrozenDfa(const Dfa& dfa) : classes_(dfa.end_symbol(false)) {
+  // Rows padded to a multiple of four keep the low two bits free for flags.
+  const std::uint32_t stride = (dfa.stride() + 3u) & ~3u;
+  const auto states = static_cast<std::uint32_t>(dfa.state_count());
+  auto handle = [&](std::uint32_t id) {
+    return id * stride | (dfa.is_match(id) ? kMatchFlag : 0) | (dfa.is_dead(id) ? kDeadFlag : 0);
+  };
+  table_.assign(static_cast<std::size_t>(states) * stride, 0);
+  for (std::uint32_t s = 0; s < states; ++s) {
+    for (std::uint32_t sym = 0; sym < dfa.stride(); ++sym) {
+      table_[static_cast<std::size_t>(s) * stride + sym] = handle(dfa.next_known(s, sym));
+    }
+  }
+  start_[0] = handle(dfa.start_known(false));
+  start_[1] = handle(dfa.start_known(true));
+}
+
+}  // namespace textveil::regex
