@@ -120,7 +120,8 @@ napi_value finish(napi_env env, BindingResult<napi_value>&& outcome) noexcept {
   return nullptr;
 }
 
-// Without `new` the host would hand over the global object as receiver.
+// Called without `new`, the constructor would attach an engine to whatever
+// receiver it was given, the global object among them.
 MaybeBindingError require_new(napi_env env, napi_callback_info info) {
   napi_value new_target = nullptr;
   if (auto error = check(napi_get_new_target(env, info, &new_target), kCallInfoFailed)) {

@@ -1,0 +1,55 @@
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+
+const textveil = require('textveil');
+const { Anonymizer } = textveil;
+
+const addonPath = path.join(path.dirname(require.resolve('textveil')), 'build/release/Release/textveil.node');
+
+test('the addon, the CommonJS entry and the ESM entry export Anonymizer alone', async () => {
+  assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer']);
+  assert.deepEqual(Reflect.ownKeys(textveil), ['Anonymizer']);
+  const esm = await import('textveil');
+  assert.deepEqual(Object.keys(esm), ['Anonymizer']);
+  assert.equal(esm.Anonymizer, Anonymizer);
+});
+
+test('Anonymizer is a class named Anonymizer with three prototype methods and no statics', () => {
+  assert.equal(typeof Anonymizer, 'function');
+  assert.equal(Anonymizer.name, 'Anonymizer');
+  const methods = ['anonymize', 'anonymizeWithCustom', 'deanonymize'];
+  assert.deepEqual(
+    Object.getOwnPropertyNames(Anonymizer.prototype).filter((n) => n !== 'constructor').sort(),
+    methods,
+  );
+  for (const name of methods) {
+    const descriptor = Object.getOwnPropertyDescriptor(Anonymizer.prototype, name);
+    assert.equal(typeof descriptor.value, 'function', name);
+    assert.equal(descriptor.value.name, name);
+    assert.equal(descriptor.writable, true, name);
+    assert.equal(descriptor.enumerable, true, name);
+    assert.equal(descriptor.configurable, true, name);
+  }
+  const functionOwn = new Set(['length', 'name', 'prototype', 'arguments', 'caller']);
+  assert.deepEqual(Object.getOwnPropertyNames(Anonymizer).filter((n) => !functionOwn.has(n)), []);
+  assert.deepEqual(Object.getOwnPropertySymbols(Anonymizer), []);
+});
+
+test('instances carry no own properties and inherit from the class', () => {
+  const anonymizer = new Anonymizer(['email']);
+  assert.ok(anonymizer instanceof Anonymizer);
+  assert.deepEqual(Reflect.ownKeys(anonymizer), []);
+});
+
+test('a subclass inherits the methods and its instances mask', () => {
+  class Labelled extends Anonymizer {
+    maskedText(text) {
+      return this.anonymize(text).anonymizedText;
+    }
+  }
+  const masked = new Labelled(['email']).maskedText('mail bob@example.com');
+  assert.match(masked, /^mail EMAIL_[0-9a-f]{32}$/);
+});

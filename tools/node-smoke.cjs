@@ -1,0 +1,49 @@
+'use strict';
+// Loads the built addon in whatever Node.js runs this file and exercises
+// each entry point once; node-versions-smoke.sh runs it under each version.
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { Worker } = require('node:worker_threads');
+
+const root = path.join(__dirname, '..');
+const textveil = require(root);
+const { Anonymizer } = textveil;
+
+async function main() {
+  assert.deepEqual(Object.keys(textveil), ['Anonymizer']);
+  const esm = await import(path.join(root, 'index.mjs'));
+  assert.equal(esm.Anonymizer, Anonymizer);
+
+  const anonymizer = new Anonymizer(['email', 'credit_card']);
+  const text = 'café: bob@example.com paid with 4111111111111111';
+  const result = anonymizer.anonymizeWithCustom(text, { org: ['café'] });
+  assert.deepEqual(Object.keys(result), ['anonymizedText', 'mapping', 'entities']);
+  assert.deepEqual(
+    result.entities.map((e) => [e.entityType, e.start]),
+    [['org', 0], ['email', 7], ['creditcard', 33]],
+  );
+  assert.equal(anonymizer.deanonymize(result.anonymizedText, result.mapping), text);
+
+  assert.throws(() => anonymizer.anonymize(42), { code: 'StringExpected' });
+  assert.throws(() => new Anonymizer(['creditcard']), { code: 'GenericFailure' });
+  assert.throws(() => Anonymizer.prototype.anonymize.call({}, 'x'), { code: 'InvalidArg' });
+
+  const worker = new Worker(
+    `const { Anonymizer } = require(${JSON.stringify(root)});
+     const a = new Anonymizer(['email']);
+     const r = a.anonymize('to a@b.io');
+     require('node:worker_threads').parentPort.postMessage(a.deanonymize(r.anonymizedText, r.mapping));`,
+    { eval: true },
+  );
+  const restored = await new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
+  assert.equal(restored, 'to a@b.io');
+  console.log(`smoke test passed under Node.js ${process.version}`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
