@@ -84,6 +84,12 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(
   out.reserve(text.size() + text.size() / 4);
   auto mask_gap = [&](std::size_t begin, std::size_t end) {
     const std::string_view gap = text.substr(begin, end - begin);
+    // Most gaps hold no value at all; the forward check is cheaper than
+    // the leftmost-longest search.
+    if (!values.scan(gap).contains_pattern) {
+      out.append(gap);
+      return;
+    }
     std::size_t copied = 0;
     values.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
       out.append(gap, copied, s - copied);

@@ -29,6 +29,12 @@ class Alphabet {
   }
   bool is_word(ClassId c) const noexcept { return word_[c] != 0; }
 
+  // The 256-code-point blocks: which stored block covers code points
+  // [blk << 8, (blk << 8) + 255], and how many distinct blocks are stored.
+  std::uint16_t block_id(std::size_t blk) const noexcept { return block_of_[blk]; }
+  std::size_t block_count() const noexcept { return blocks_.size() >> 8; }
+  const ClassId* block_classes(std::uint16_t id) const noexcept { return &blocks_[static_cast<std::size_t>(id) << 8]; }
+
   // For each set id: which classes it contains.
   const std::vector<std::vector<bool>>& set_members() const noexcept { return members_; }
 

@@ -97,9 +97,26 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
   };
   std::vector<bool> class_keeps(alphabet.class_count());
   for (std::size_t c = 0; c < class_keeps.size(); ++c) class_keeps[c] = keeps_idle(static_cast<ClassId>(c));
+  // Lead bytes cover whole 256-code-point blocks (or parts of block 0),
+  // so decide per stored block once.
+  std::vector<signed char> block_keeps(alphabet.block_count(), -1);
   auto range_keeps = [&](char32_t first, char32_t last) {
-    for (char32_t cp = first; cp <= last; ++cp) {
-      if (!class_keeps[alphabet.class_of(cp)]) return false;
+    if (last < 0x100) {
+      for (char32_t cp = first; cp <= last; ++cp) {
+        if (!class_keeps[alphabet.class_of(cp)]) return false;
+      }
+      return true;
+    }
+    for (std::size_t blk = first >> 8; blk <= (last >> 8); ++blk) {
+      const std::uint16_t id = alphabet.block_id(blk);
+      if (block_keeps[id] < 0) {
+        const ClassId* classes = alphabet.block_classes(id);
+        block_keeps[id] = 1;
+        for (int k = 0; k < 256; ++k) {
+          if (!class_keeps[classes[k]]) block_keeps[id] = 0;
+        }
+      }
+      if (block_keeps[id] == 0) return false;
     }
     return true;
   };
