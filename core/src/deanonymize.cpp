@@ -6,6 +6,8 @@
 //      occurrences can overlap, and no occurrence can straddle one);
 //   3. in the one-pass result, no key occurs across or inside an inserted
 //      value.
+// Keys come in few lengths (placeholders do), so they are looked up by
+// length in hash tables; many lengths take an Aho–Corasick automaton.
 // Under 1 and 2 each sequential step replaces exactly the original
 // occurrences of its key, and a new occurrence made by an inserted value
 // could only consist of text and values, which would show in the one-pass
@@ -15,6 +17,7 @@
 #include <unordered_map>
 
 #include "literal/aho_corasick.hpp"
+#include "literal/key_table.hpp"
 #include "restore.hpp"
 #include "textveil/anonymizer.hpp"
 #include "unicode/utf8.hpp"
@@ -81,27 +84,70 @@ std::string restore_sequentially(std::string_view text, std::span<const MappingE
   return working;
 }
 
-std::optional<std::string> restore_in_one_pass(std::string_view text,
-                                               std::span<const MappingEntry> mapping) {
-  std::vector<std::string_view> keys;
-  keys.reserve(mapping.size());
-  for (const MappingEntry& e : mapping) {
-    if (e.placeholder.empty()) return std::nullopt;
-    keys.push_back(e.placeholder);
+namespace {
+
+// What the one pass needs of a key searcher: the proof's first two checks,
+// the leftmost-longest pass, and every occurrence in the result.
+struct AutomatonKeys {
+  const literal::AhoCorasick& searcher;
+  std::span<const std::string_view> keys;
+
+  bool keys_overlap() const {
+    if (searcher.any_pattern_inside_another()) return true;
+    for (std::string_view key : keys) {
+      // The proper suffixes of a key are the suffixes of all but its first byte.
+      const auto tail = searcher.scan(key.substr(1));
+      if (tail.contains_pattern || tail.ends_inside_pattern_prefix) return true;
+    }
+    return false;
   }
-  const literal::AhoCorasick searcher(keys);
-  if (searcher.any_pattern_inside_another()) return std::nullopt;
-  for (std::string_view key : keys) {
-    // The proper suffixes of a key are the suffixes of all but its first byte.
-    const auto tail = searcher.scan(key.substr(1));
-    if (tail.contains_pattern || tail.ends_inside_pattern_prefix) return std::nullopt;
+  template <class F>
+  void leftmost_longest(std::string_view text, F&& f) const {
+    searcher.for_each_leftmost_longest(text, f);
   }
+  template <class F>
+  void every_occurrence(std::string_view text, F&& f) const {
+    searcher.for_each_overlapping(text, f);
+  }
+};
+
+struct TableKeys {
+  const literal::KeyTable& table;
+  std::span<const std::string_view> keys;
+
+  bool keys_overlap() const { return table.keys_overlap(); }
+  template <class F>
+  void leftmost_longest(std::string_view text, F&& f) const {
+    for (std::size_t pos = table.next_start(text, 0); pos < text.size();
+         pos = table.next_start(text, pos)) {
+      const std::uint32_t id = table.longest_at(text, pos);
+      if (id == literal::KeyTable::kNoKey) {
+        ++pos;
+        continue;
+      }
+      f(id, pos, pos + keys[id].size());
+      pos += keys[id].size();
+    }
+  }
+  template <class F>
+  void every_occurrence(std::string_view text, F&& f) const {
+    for (std::size_t pos = table.next_start(text, 0); pos < text.size();
+         pos = table.next_start(text, pos + 1)) {
+      table.for_each_at(text, pos, [&](std::uint32_t id) { f(id, pos, pos + keys[id].size()); });
+    }
+  }
+};
+
+template <class Keys>
+std::optional<std::string> one_pass(std::string_view text, std::span<const MappingEntry> mapping,
+                                    const Keys& keys) {
+  if (keys.keys_overlap()) return std::nullopt;
 
   std::string out;
   out.reserve(text.size());
   std::vector<std::pair<std::size_t, std::size_t>> inserted;  // [start, end) in out
   std::size_t copied = 0;
-  searcher.for_each_leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
+  keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
     out.append(text, copied, s - copied);
     const std::size_t at = out.size();
     out += mapping[id].value;
@@ -115,13 +161,31 @@ std::optional<std::string> restore_in_one_pass(std::string_view text,
   // byte, or, for an empty value, if it spans the joint: both are a < e and
   // b > s. Regions are sorted and disjoint, so the first with b > s decides.
   bool touches = false;
-  searcher.for_each_overlapping(out, [&](std::size_t, std::size_t s, std::size_t e) {
+  keys.every_occurrence(out, [&](std::size_t, std::size_t s, std::size_t e) {
     auto it = std::upper_bound(inserted.begin(), inserted.end(), s,
                                [](std::size_t v, const auto& r) { return v < r.second; });
     if (it != inserted.end() && it->first < e) touches = true;
   });
   if (touches) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> restore_in_one_pass(std::string_view text,
+                                               std::span<const MappingEntry> mapping) {
+  std::vector<std::string_view> keys;
+  keys.reserve(mapping.size());
+  for (const MappingEntry& e : mapping) {
+    if (e.placeholder.empty()) return std::nullopt;
+    keys.push_back(e.placeholder);
+  }
+  // Masking's placeholders come in a few lengths: hash look-ups by length
+  // beat building an automaton over them.
+  const literal::KeyTable table(keys);
+  if (table.usable()) return one_pass(text, mapping, TableKeys{table, keys});
+  const literal::AhoCorasick searcher(keys);
+  return one_pass(text, mapping, AutomatonKeys{searcher, keys});
 }
 
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {

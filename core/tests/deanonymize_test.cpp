@@ -48,9 +48,14 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
     for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 4]);
     return s;
   };
-  int fast_used = 0;
-  for (int i = 0; i < 20000; ++i) {
+  // Keys of more than sixteen lengths take the automaton; fewer, the
+  // look-up by length. Fillers z y...y x never occur and nest in nothing.
+  Mapping fillers;
+  for (std::size_t len = 5; len <= 22; ++len) fillers.push_back({"z" + std::string(len - 2, 'y') + "x", "f"});
+  int fast_used[2] = {0, 0};
+  for (int i = 0; i < 40000; ++i) {
     Mapping m;
+    if (i % 2 == 1) m = fillers;
     const int keys = 1 + static_cast<int>(rng() % 4);
     for (int k = 0; k < keys; ++k) {
       std::string key = word(4);
@@ -62,12 +67,14 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
     const std::string text = word(14);
     const std::string slow = restore_sequentially(text, m);
     if (auto fast = restore_in_one_pass(text, m)) {
-      ++fast_used;
+      ++fast_used[i % 2];
       ASSERT_EQ(*fast, slow) << "text " << text;
     }
     ASSERT_EQ(deanonymize_text(text, m), slow);
   }
-  EXPECT_GT(fast_used, 1000);  // the fast path is really exercised
+  // Both ways of the fast path are really exercised.
+  EXPECT_GT(fast_used[0], 1000);
+  EXPECT_GT(fast_used[1], 1000);
 }
 
 TEST(DeanonymizeFastPath, TakenForMaskingOutput) {
