@@ -11,7 +11,8 @@
 // longest pattern that starts at q; a left-to-right walk over those answers
 // then takes a match and jumps past it. Blocks reach into the next one by
 // the longest pattern less one byte, which is all a start can look at, so
-// the answer is exact and the cost stays O(text + matches). The forward
+// the answer is exact; a block is at least that long, so at most every byte
+// is stepped twice and the cost stays O(text + matches). The forward
 // alternative, a locked search that restarts just after each match, scans
 // again whatever a longer candidate had read past the match: up to the
 // longest pattern per match ("a" and "aaa…ab" over "aaaa…").
@@ -19,13 +20,16 @@
 // States are numbered breadth-first, built level by level from the sorted
 // patterns, so every state's children are consecutive ids in byte order and
 // failure links always point to smaller ids. Layouts:
-//   Dense:  next state = table[state · classes + class(byte)], 4 bytes per
-//           class per state; bytes that occur in no pattern share class 0.
-//   Sparse: children found in sorted labels (linear up to 8, else binary
-//           search), failing along failure links; 14 bytes per state plus a
-//           256-entry table for the root.
-// Both: 4 bytes per state for the longest pattern, 16 per distinct pattern,
-// 4 per pattern id.
+//   Dense:  a row per state holding the next state for each byte class and
+//           the longest pattern: 4 · (classes + 1) bytes per state. Bytes
+//           that occur in no pattern share class 0.
+//   Sparse: rows only for the root and its children; every state keeps its
+//           first child, failure link and longest pattern (12 bytes) and
+//           the byte into it (1 byte). A step from a deeper state searches
+//           the children (linearly up to 8, else by bisection) and fails
+//           until a child matches or a state with a row is reached.
+// Both: 1 byte per state in the forward automaton for scan(), 16 bytes per
+// distinct pattern and 4 per id.
 //
 // Tested by core/tests/aho_corasick_test.cpp against a matcher that tries
 // every pattern at every position.

@@ -11,15 +11,16 @@
 // Every search costs O(text + reported matches), whatever the number of
 // patterns; building costs O(total pattern bytes · log). Offsets are byte
 // offsets into the searched text, `end` exclusive. Searches only read the
-// object, so one searcher may serve several threads.
+// object, so one searcher may serve several threads; a moved-from one
+// finds nothing.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 namespace textveil::literal {
 
@@ -27,10 +28,10 @@ using PatternId = std::uint32_t;
 
 class AhoCorasick {
  public:
-  // How the automata store their transitions. Automatic takes Dense (one
-  // row of byte classes per state) when it fits in 16 MiB per automaton,
-  // else Sparse (sorted children plus failure links). Forcing one is for
-  // tests and benchmarks.
+  // How the automata store their transitions. Automatic takes Dense (a
+  // row of byte classes per state, fastest) when each automaton fits in
+  // 16 MiB that way, else Sparse (sorted children and failure links, about
+  // 13 bytes per state). Forcing one is for tests and benchmarks.
   enum class Layout { Automatic, Dense, Sparse };
 
   // The views are read during construction only. Total pattern bytes must
@@ -52,14 +53,17 @@ class AhoCorasick {
   // included: by ascending end; at one end, longest first; identical
   // patterns by ascending id.
   template <class F>
+    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
   void for_each_overlapping(std::string_view text, F&& on_match) const {
     search_overlapping(text, sink_for(on_match));
   }
 
   // on_match(PatternId, start, end) for the leftmost-longest occurrences:
   // from the left, at the first position where any pattern occurs take the
-  // longest one there, then go on just after it.
+  // longest one there, then go on just after it. Allocates 4 bytes per byte
+  // of a 64 KiB block (or of the longest pattern, if longer) per call.
   template <class F>
+    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
   void for_each_leftmost_longest(std::string_view text, F&& on_match) const {
     search_leftmost_longest(text, sink_for(on_match));
   }

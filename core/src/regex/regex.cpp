@@ -5,6 +5,7 @@
 // cache, so a compiled Regex is never written to after construction.
 #include "regex/regex.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,10 @@ struct CompiledRegex {
   Prefilter prefilter;
   FrozenDfa frozen_forward;  // when forward is complete
   FrozenDfa frozen_reverse;  // when reverse is complete
+  // ASCII bytes on which the idle state after a word character stays
+  // exactly that state: a run of them (digits after a letter, for \b\d)
+  // is skipped without the DFA.
+  std::array<bool, 128> keeps_idle_after_word{};
 
   CompiledRegex(const Node& tree, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
@@ -48,6 +53,13 @@ struct CompiledRegex {
     }
     if (forward.complete()) frozen_forward = FrozenDfa(forward);
     if (reverse.complete()) frozen_reverse = FrozenDfa(reverse);
+    if (forward.complete() && prefilter.kind() != Prefilter::Kind::None) {
+      const std::uint32_t idle = frozen_forward.start_known(true);
+      for (unsigned b = 0; b < 128; ++b) {
+        keeps_idle_after_word[b] =
+            frozen_forward.next_known(idle, alphabet.ascii_class(static_cast<unsigned char>(b))) == idle;
+      }
+    }
   }
 
   bool word_before(std::string_view text, std::size_t pos) const {
@@ -95,6 +107,11 @@ struct CompiledRegex {
       if (prefilter.kind() != Prefilter::Kind::None) idle[0] = dfa.start_known(false), idle[1] = dfa.start_known(true);
     }
     while (i < n) {
+      if (s == idle[1]) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        while (i < n && bytes[i] < 0x80 && keeps_idle_after_word[bytes[i]]) ++i;
+        if (i >= n) return kNoMatch;
+      }
       if (s == idle[0] || s == idle[1]) {
         // Nothing is pending, so jump to where a match could begin.
         const std::size_t j = prefilter.next_candidate(text, i);
