@@ -1,9 +1,15 @@
 #include "regex/prefilter.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define TEXTVEIL_HAVE_NIBBLE_SEARCH 1
 #endif
 
 #include "unicode/utf8.hpp"
@@ -41,6 +47,32 @@ bool may_match_empty(const Node& n) {
   }
   return true;
 }
+
+#if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
+// Sixteen bytes per step with two table shuffles (SSSE3, checked at run time).
+__attribute__((target("ssse3"))) std::size_t nibble_search(const unsigned char* s, std::size_t i,
+                                                            std::size_t n, const unsigned char* low,
+                                                            const unsigned char* high) {
+  const __m128i low_t = _mm_load_si128(reinterpret_cast<const __m128i*>(low));
+  const __m128i high_t = _mm_load_si128(reinterpret_cast<const __m128i*>(high));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i lo = _mm_shuffle_epi8(low_t, _mm_and_si128(v, nibble));
+    const __m128i hi = _mm_shuffle_epi8(high_t, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const unsigned none = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(lo, hi), zero)));
+    if (none != 0xFFFF) return i + static_cast<unsigned>(__builtin_ctz(~none & 0xFFFF));
+    i += 16;
+  }
+  return i;
+}
+
+bool cpu_has_ssse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -159,6 +191,25 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
     p.range_lo_ = static_cast<unsigned char>(lo);
     p.range_hi_ = static_cast<unsigned char>(hi);
   }
+  // Group the high nibbles by which low nibbles stop under them; eight
+  // groups fit the eight bits of a table entry.
+  std::vector<unsigned> patterns;
+  for (unsigned h = 0; h < 16; ++h) {
+    unsigned lows = 0;
+    for (unsigned l = 0; l < 16; ++l) lows |= p.set_[h << 4 | l] ? 1u << l : 0;
+    if (lows == 0) continue;
+    auto it = std::find(patterns.begin(), patterns.end(), lows);
+    std::size_t bucket = static_cast<std::size_t>(it - patterns.begin());
+    if (it == patterns.end()) {
+      if (patterns.size() == 8) return p;
+      patterns.push_back(lows);
+    }
+    p.high_nibble_[h] = static_cast<unsigned char>(1u << bucket);
+    for (unsigned l = 0; l < 16; ++l) {
+      if (lows & (1u << l)) p.low_nibble_[l] |= static_cast<unsigned char>(1u << bucket);
+    }
+  }
+  p.nibble_tables_ = true;
   return p;
 }
 
@@ -192,6 +243,13 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) c
     case Kind::StopBytes: {
       const auto* s = reinterpret_cast<const unsigned char*>(text.data());
       std::size_t i = from;
+#if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
+      if (nibble_tables_ && cpu_has_ssse3()) {
+        i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
+        while (i < n && !set_[s[i]]) ++i;
+        return i;
+      }
+#endif
 #if defined(__SSE2__)
       if (ascii_range_) {
         // Sixteen bytes at a time: flag the ASCII stop range and every

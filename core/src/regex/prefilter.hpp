@@ -43,6 +43,12 @@ class Prefilter {
   std::string literal_;
   unsigned char inner_byte_ = 0;
   std::array<bool, 256> set_{};  // InnerByte: X; StopBytes: the stop bytes
+  // StopBytes as two 16-entry nibble tables: byte b stops iff
+  // low_nibble_[b & 15] & high_nibble_[b >> 4] is not zero (exact when the
+  // set needs at most eight distinct low-nibble patterns).
+  bool nibble_tables_ = false;
+  alignas(16) std::array<unsigned char, 16> low_nibble_{};
+  alignas(16) std::array<unsigned char, 16> high_nibble_{};
   bool ascii_range_ = false;     // StopBytes: ASCII stops form [range_lo_, range_hi_]
   unsigned char range_lo_ = 0;
   unsigned char range_hi_ = 0;
