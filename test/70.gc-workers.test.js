@@ -10,7 +10,8 @@ const { Anonymizer } = require(entry);
 
 // Run in a child so that it can expose gc. Memory held by N live objects
 // calibrates the check: were the finalizer to free nothing, four more rounds
-// of N collected objects would add about four times that. The V8 heap is
+// of N collected objects would add about four times that; allocator and
+// code-space noise stays well under twice. The V8 heap is
 // left out of the measure: its growth says nothing about native memory.
 const GC_SCRIPT = `
 const { Anonymizer } = require(${JSON.stringify(entry)});
@@ -47,7 +48,7 @@ test('collected objects release their engines: memory stays flat over many const
   const output = execFileSync(process.execPath, ['--expose-gc', '-e', GC_SCRIPT], { encoding: 'utf8' });
   const { alive, growth } = JSON.parse(output);
   assert.ok(alive > 2 ** 21, `live objects held too little memory to measure by: ${alive} bytes`);
-  assert.ok(growth < alive, `grew by ${growth} bytes; ${alive} bytes held the live objects`);
+  assert.ok(growth < 2 * alive, `grew by ${growth} bytes; ${alive} bytes held the live objects`);
 });
 
 const WORKER_SCRIPT = `

@@ -4,10 +4,12 @@
 // value glued to letters is masked as well. Inserted placeholders are never
 // searched again, so no value can break one, and no value can be split by
 // another: restoring the result with its mapping gives back the input.
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "literal/aho_corasick.hpp"
+#include "literal/prefix_index.hpp"
 #include "random/uuid.hpp"
 #include "textveil/anonymizer.hpp"
 #include "unicode/unicode.hpp"
@@ -79,24 +81,36 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(
   const DistinctValues d = distinct_values(text, result.entities);
   std::vector<std::string> placeholders = make_placeholders(d);
 
-  const literal::AhoCorasick values(d.values);
   std::string& out = result.anonymized_text;
   out.reserve(text.size() + text.size() / 4);
-  auto mask_gap = [&](std::size_t begin, std::size_t end) {
-    const std::string_view gap = text.substr(begin, end - begin);
-    // Most gaps hold no value at all; the forward check is cheaper than
-    // the leftmost-longest search.
-    if (!values.scan(gap).contains_pattern) {
-      out.append(gap);
-      return;
-    }
+  auto emit_gap = [&](std::string_view gap, const auto& searcher) {
     std::size_t copied = 0;
-    values.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
+    searcher.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
       out.append(gap, copied, s - copied);
       out += placeholders[id];
       copied = e;
     });
     out.append(gap, copied);
+  };
+
+  // The values of one call are usually long and distinct from their first
+  // bytes on: a prefix index finds them without building an automaton.
+  const literal::PrefixIndex index(d.values);
+  std::optional<literal::AhoCorasick> automaton;
+  if (!index.usable()) automaton.emplace(d.values);
+  auto mask_gap = [&](std::size_t begin, std::size_t end) {
+    const std::string_view gap = text.substr(begin, end - begin);
+    if (automaton) {
+      // Most gaps hold no value at all; the forward check is cheaper than
+      // the leftmost-longest search.
+      if (automaton->scan(gap).contains_pattern) {
+        emit_gap(gap, *automaton);
+      } else {
+        out.append(gap);
+      }
+    } else {
+      emit_gap(gap, index);
+    }
   };
 
   std::size_t pos = 0;

@@ -39,13 +39,19 @@ std::string escaped(std::string_view bytes) {
       out += hex;
     }
   }
-  return out + "\"";
+  out += '"';
+  return out;
 }
 
 std::string describe(const std::vector<std::string>& patterns, std::string_view text) {
   std::string out = "patterns:";
-  for (const std::string& p : patterns) out += " " + escaped(p);
-  return out + "\ntext: " + escaped(text);
+  for (const std::string& p : patterns) {
+    out += ' ';
+    out += escaped(p);
+  }
+  out += "\ntext: ";
+  out += escaped(text);
+  return out;
 }
 
 AhoCorasick build(const std::vector<std::string>& patterns, Layout layout) {

@@ -161,81 +161,6 @@ MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& r
   return std::nullopt;
 }
 
-MaybeBindingError set_property(napi_env env, napi_value object, std::string_view name,
-                               napi_value value) {
-  if (auto error = check_no_nul(name)) return error;
-  const std::string terminated(name);
-  return check(napi_set_named_property(env, object, terminated.c_str(), value),
-               [&] { return "Failed to set property with field `" + terminated + "`"; });
-}
-
-MaybeBindingError set_text_property(napi_env env, napi_value object, std::string_view name,
-                                    std::string_view text) {
-  auto value = write_text(env, text);
-  if (!value) return std::move(value).error();
-  return set_property(env, object, name, value.value());
-}
-
-// Offsets reach JavaScript as their low 32 bits.
-MaybeBindingError set_offset_property(napi_env env, napi_value object, std::string_view name,
-                                      std::uint64_t offset) {
-  napi_value value = nullptr;
-  if (auto error = check(napi_create_uint32(env, static_cast<std::uint32_t>(offset), &value),
-                         kUint32NotWritten)) {
-    return error;
-  }
-  return set_property(env, object, name, value);
-}
-
-BindingResult<napi_value> write_entity(napi_env env, const DetectedEntity& entity) {
-  napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
-  if (auto error =
-          set_text_property(env, object, "entityType", entity_type_text(entity.entity_type))) {
-    return failure(std::move(*error));
-  }
-  if (auto error = set_text_property(env, object, "value", entity.value)) {
-    return failure(std::move(*error));
-  }
-  if (auto error = set_offset_property(env, object, "start", entity.start)) {
-    return failure(std::move(*error));
-  }
-  if (auto error = set_offset_property(env, object, "end", entity.end)) {
-    return failure(std::move(*error));
-  }
-  return object;
-}
-
-BindingResult<napi_value> write_mapping(napi_env env, const Mapping& mapping) {
-  napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
-  for (const MappingEntry& entry : mapping) {
-    if (auto error = set_text_property(env, object, entry.placeholder, entry.value)) {
-      return failure(std::move(*error));
-    }
-  }
-  return object;
-}
-
-BindingResult<napi_value> write_entities(napi_env env, const std::vector<DetectedEntity>& entities) {
-  const auto count = static_cast<std::uint32_t>(entities.size());
-  napi_value array = nullptr;
-  if (auto error =
-          check(napi_create_array_with_length(env, count, &array), "Failed to create napi Array")) {
-    return failure(std::move(*error));
-  }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    auto entity = write_entity(env, entities[i]);
-    if (!entity) return entity;
-    if (auto error = check(napi_set_element(env, array, i, entity.value()), [i] {
-          return "Failed to set element with index `" + std::to_string(i) + "`";
-        })) {
-      return failure(std::move(*error));
-    }
-  }
-  return array;
-}
-
 }  // namespace
 
 BindingResult<std::string> read_text(napi_env env, napi_value value) {
@@ -311,25 +236,6 @@ BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
     return failure(std::move(*error));
   }
   return value;
-}
-
-BindingResult<napi_value> write_result(napi_env env, AnonymizationResult&& result) {
-  napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
-  if (auto error = set_text_property(env, object, "anonymizedText", result.anonymized_text)) {
-    return failure(std::move(*error));
-  }
-  auto mapping = write_mapping(env, result.mapping);
-  if (!mapping) return mapping;
-  if (auto error = set_property(env, object, "mapping", mapping.value())) {
-    return failure(std::move(*error));
-  }
-  auto entities = write_entities(env, result.entities);
-  if (!entities) return entities;
-  if (auto error = set_property(env, object, "entities", entities.value())) {
-    return failure(std::move(*error));
-  }
-  return object;
 }
 
 std::string entity_type_text(const EntityType& type) {

@@ -32,9 +32,6 @@ BindingResult<Mapping> read_mapping(napi_env env, napi_value value);
 
 BindingResult<napi_value> write_text(napi_env env, std::string_view text);
 
-// The result object: anonymizedText, mapping, entities, in that order.
-BindingResult<napi_value> write_result(napi_env env, AnonymizationResult&& result);
-
 // "email", "creditcard", ...; a custom type's name unchanged.
 std::string entity_type_text(const EntityType& type);
 

@@ -16,6 +16,7 @@
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "errors.hpp"
+#include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
 
@@ -171,7 +172,7 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
 
   auto result = engine.value()->anonymize(text.value(), nullptr);
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_result(env, std::move(result).value());
+  return build_result(env, std::move(result).value());
 }
 
 BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
@@ -187,7 +188,7 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
   auto result = engine.value()->anonymize(text.value(), terms);
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_result(env, std::move(result).value());
+  return build_result(env, std::move(result).value());
 }
 
 // The instance is not needed to restore, but a receiver without one still
@@ -268,6 +269,7 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
     return error;
   }
   if (auto error = define_methods(env, constructor)) return error;
+  if (auto error = prepare_result_builder(env)) return error;
   return check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed);
 }
 

@@ -50,7 +50,9 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kRoot = 0;
-constexpr std::size_t kDenseBudgetBytes = std::size_t{16} << 20;
+// Larger dense tables cost more to build and fault in than they save: the
+// callers build an automaton per call.
+constexpr std::size_t kDenseBudgetBytes = std::size_t{1} << 20;
 constexpr std::size_t kLeftmostBlockBytes = std::size_t{1} << 16;
 
 // One or more identical patterns, ending at one state.

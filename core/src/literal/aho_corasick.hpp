@@ -30,7 +30,7 @@ class AhoCorasick {
  public:
   // How the automata store their transitions. Automatic takes Dense (a
   // row of byte classes per state, fastest) when each automaton fits in
-  // 16 MiB that way, else Sparse (sorted children and failure links, about
+  // 1 MiB that way, else Sparse (sorted children and failure links, about
   // 13 bytes per state). Forcing one is for tests and benchmarks.
   enum class Layout { Automatic, Dense, Sparse };
 
