@@ -51,8 +51,9 @@ struct CompiledRegex {
     if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
       prefilter = Prefilter::from_dfa(forward, alphabet);
     }
-    if (forward.complete()) frozen_forward = FrozenDfa(forward);
-    if (reverse.complete()) frozen_reverse = FrozenDfa(reverse);
+    const bool skipping = prefilter.kind() != Prefilter::Kind::None;
+    if (forward.complete()) frozen_forward = FrozenDfa(forward, skipping);
+    if (reverse.complete()) frozen_reverse = FrozenDfa(reverse, false);
     if (forward.complete() && prefilter.kind() != Prefilter::Kind::None) {
       const std::uint32_t idle = frozen_forward.start_known(true);
       for (unsigned b = 0; b < 128; ++b) {
@@ -90,54 +91,73 @@ struct CompiledRegex {
     return alphabet.class_of(d.code_point);
   }
 
-  // End of the leftmost-first match starting at or after `from`.
-  template <bool Complete, class D>
-  std::size_t forward_end(D& dfa, std::string_view text, std::size_t from) const {
-    std::uint32_t s;
-    if constexpr (Complete) {
-      s = dfa.start_known(word_before(text, from));
-    } else {
-      s = dfa.start_state(word_before(text, from));
-    }
+  // End of the leftmost-first match starting at or after `from`, on the
+  // complete DFA: the hot loop of detection.
+  std::size_t forward_end_frozen(std::string_view text, std::size_t from) const {
+    const FrozenDfa& dfa = frozen_forward;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const std::uint32_t idle_after_word = dfa.start_known(true);
+    std::uint32_t s = dfa.start_known(word_before(text, from));
     std::size_t last_end = kNoMatch;
     std::size_t i = from;
-    const std::size_t n = text.size();
-    std::uint32_t idle[2] = {kUnknownState, kUnknownState};
-    if constexpr (Complete) {
-      if (prefilter.kind() != Prefilter::Kind::None) idle[0] = dfa.start_known(false), idle[1] = dfa.start_known(true);
-    }
     while (i < n) {
-      if (s == idle[1]) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        while (i < n && bytes[i] < 0x80 && keeps_idle_after_word[bytes[i]]) ++i;
-        if (i >= n) return kNoMatch;
-      }
-      if (s == idle[0] || s == idle[1]) {
+      if (FrozenDfa::is_idle(s)) {
         // Nothing is pending, so jump to where a match could begin.
+        if (s == idle_after_word) {
+          while (i < n && bytes[i] < 0x80 && keeps_idle_after_word[bytes[i]]) ++i;
+        }
         const std::size_t j = prefilter.next_candidate(text, i);
         if (j >= n) return kNoMatch;
         if (j != i) {
-          s = idle[word_before(text, j) ? 1 : 0];
+          s = dfa.start_known(word_before(text, j));
           i = j;
         }
       }
+      // Until a state that needs attention.
+      for (;;) {
+        const unsigned char b = bytes[i];
+        std::uint32_t len = 1;
+        ClassId c;
+        if (b < 0x80) {
+          c = alphabet.ascii_class(b);
+        } else {
+          const auto d = unicode::decode_utf8(text, i);
+          c = alphabet.class_of(d.code_point);
+          len = d.length;
+        }
+        s = dfa.next_known(s, c);
+        if (FrozenDfa::is_flagged(s)) {
+          if (FrozenDfa::is_match(s)) last_end = i;
+          if (FrozenDfa::is_dead(s)) return last_end;
+          i += len;
+          break;
+        }
+        i += len;
+        if (i >= n) break;
+      }
+    }
+    s = dfa.next_known(s, dfa.end_symbol(false));
+    if (FrozenDfa::is_match(s)) last_end = n;
+    return last_end;
+  }
+
+  // End of the leftmost-first match starting at or after `from`, building
+  // the DFA as it goes.
+  std::size_t forward_end_lazy(Dfa& dfa, std::string_view text, std::size_t from) const {
+    std::uint32_t s = dfa.start_state(word_before(text, from));
+    std::size_t last_end = kNoMatch;
+    std::size_t i = from;
+    const std::size_t n = text.size();
+    while (i < n) {
       std::uint32_t len;
       const ClassId c = class_at(text, i, len);
-      if constexpr (Complete) {
-        s = dfa.next_known(s, c);
-      } else {
-        s = dfa.next(s, c);
-      }
+      s = dfa.next(s, c);
       if (dfa.is_match(s)) last_end = i;
       if (dfa.is_dead(s)) return last_end;
       i += len;
     }
-    const std::uint32_t end_sym = dfa.end_symbol(false);
-    if constexpr (Complete) {
-      s = dfa.next_known(s, end_sym);
-    } else {
-      s = dfa.next(s, end_sym);
-    }
+    s = dfa.next(s, dfa.end_symbol(false));
     if (dfa.is_match(s)) last_end = n;
     return last_end;
   }
@@ -190,12 +210,12 @@ struct CompiledRegex {
     if (from > text.size()) return std::nullopt;
     std::size_t end;
     if (forward.complete()) {
-      end = forward_end<true>(frozen_forward, text, from);
+      end = forward_end_frozen(text, from);
     } else {
       if (!scratch.forward) {
         scratch.forward.emplace(programs.forward, alphabet, MatchKind::LeftmostFirst, kLazyStateBudget);
       }
-      end = forward_end<false>(*scratch.forward, text, from);
+      end = forward_end_lazy(*scratch.forward, text, from);
     }
     if (end == kNoMatch) return std::nullopt;
     std::size_t start;
