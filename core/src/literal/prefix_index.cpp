@@ -6,7 +6,10 @@
 namespace textveil::literal {
 
 PrefixIndex::PrefixIndex(std::span<const std::string_view> values)
-    : values_(values.begin(), values.end()), bitmap_((std::size_t{1} << kBitmapBits) / 64, 0) {
+    : values_(values.begin(), values.end()) {
+  // Sparse enough that a text position rarely hits a bit by chance.
+  while (bitmap_bits_ < 20 && (std::size_t{1} << bitmap_bits_) < values_.size() * 64) ++bitmap_bits_;
+  bitmap_.assign((std::size_t{1} << bitmap_bits_) / 64, 0);
   for (std::uint32_t id = 0; id < values_.size(); ++id) {
     const std::string_view v = values_[id];
     if (v.size() < kMinLength) {

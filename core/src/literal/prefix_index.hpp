@@ -53,20 +53,20 @@ class PrefixIndex {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr unsigned kBitmapBits = 16;
 
   static std::uint32_t prefix_at(const char* p) noexcept {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  static std::uint32_t bucket(std::uint32_t prefix) noexcept {
-    return (prefix * 0x9E3779B1u) >> (32 - kBitmapBits);
+  std::uint32_t bucket(std::uint32_t prefix) const noexcept {
+    return (prefix * 0x9E3779B1u) >> (32 - bitmap_bits_);
   }
   std::uint32_t longest_at(std::string_view text, std::size_t p) const;
 
   std::vector<std::string_view> values_;
-  std::vector<std::uint64_t> bitmap_;  // 2^kBitmapBits bits
+  unsigned bitmap_bits_ = 10;           // about 64 bits per value, 1 KiB to 128 KiB
+  std::vector<std::uint64_t> bitmap_;
   // The values sharing one prefix. Few: checked in turn, longest first.
   // Many: looked up by length, longest first.
   struct Group {
