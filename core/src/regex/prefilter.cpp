@@ -243,6 +243,8 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) c
     case Kind::StopBytes: {
       const auto* s = reinterpret_cast<const unsigned char*>(text.data());
       std::size_t i = from;
+      // Where stops are dense (digits in logs), the next byte often is one.
+      if (i < n && set_[s[i]]) return i;
 #if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
       if (nibble_tables_ && cpu_has_ssse3()) {
         i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
