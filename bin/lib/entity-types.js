@@ -1,0 +1,24 @@
+'use strict';
+
+const { UsageError } = require('./cli-errors');
+
+const ENTITY_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+
+// "all" adds the six types and "none" adds nothing (custom terms only); the
+// module takes names in any letter case, and so does the command line.
+function parseEntityTypes(list) {
+  if (list === undefined) return [...ENTITY_TYPES];
+  const selected = new Set();
+  for (const raw of list.split(',')) {
+    const name = raw.trim().toLowerCase();
+    if (name === 'all') ENTITY_TYPES.forEach((type) => selected.add(type));
+    else if (ENTITY_TYPES.includes(name)) selected.add(name);
+    else if (name !== 'none') {
+      const problem = name === '' ? 'an empty entity type name' : `unknown entity type '${raw.trim()}'`;
+      throw new UsageError(`${problem} in --types; valid names: ${ENTITY_TYPES.join(', ')}, all, none`, 'mask');
+    }
+  }
+  return ENTITY_TYPES.filter((type) => selected.has(type));
+}
+
+module.exports = { ENTITY_TYPES, parseEntityTypes };

@@ -1,0 +1,64 @@
+'use strict';
+
+const TOOL_HELP = `Usage: textveil <command> [options] [FILE ...]
+
+Find personal data in text (e-mail addresses, phone numbers, social security
+numbers, card numbers, IPv4 addresses, web addresses, your own terms) and
+replace it by placeholders; put it back later from the mapping.
+
+Commands:
+  mask       mask FILEs (or standard input) to standard output
+  restore    restore masked text from a mapping written by mask
+  help       show this help, or a command's: textveil help mask
+
+Options:
+  -h, --help   show this help; "textveil <command> --help" for a command
+  --version    print the version
+
+Examples:
+  textveil mask --mapping ticket.map.json ticket.txt > ticket.masked.txt
+  textveil restore --mapping ticket.map.json ticket.masked.txt
+
+Exit status: 0 done, 1 failed (a file missing, unreadable, malformed or
+already there), 2 wrong usage.
+`;
+
+const MASK_HELP = `Usage: textveil mask [options] [FILE ...]
+
+Reads each FILE in turn (standard input if none is given, or for "-") and
+writes the masked text to standard output. Each distinct value gets one
+placeholder, such as EMAIL_0f8e0f3b2c9d4e1fa6b7c8d9e0f1a2b3, in all FILEs.
+
+Options:
+  --types LIST         entity types to find, comma-separated: email, phone,
+                       ssn, credit_card, ip_address, url; or all (the
+                       default), or none (only --terms)
+  --terms FILE         JSON file of literal terms to mask, by type name:
+                       {"PERSON": ["Jane Doe", "J. Doe"], "PROJECT": ["Bluebird"]}
+  -m, --mapping FILE   write the mapping { placeholder: value } to FILE,
+                       created with mode 0600; restore needs it. It holds the
+                       personal data in the clear: keep it private
+  --entities FILE      write one JSON line per entity found to FILE:
+                       {"file","type","start","end","placeholder"}, with byte
+                       offsets into that input file (no values)
+  -f, --force          replace an existing --mapping or --entities file
+  -j, --jobs N         mask in N worker threads (default 1); same result
+  -q, --quiet          no progress bar (shown on a terminal for large inputs)
+  -h, --help           show this help
+
+Without --mapping the masking cannot be undone.
+`;
+
+const RESTORE_HELP = `Usage: textveil restore --mapping FILE [options] [FILE ...]
+
+Reads each FILE in turn (standard input if none is given, or for "-") and
+writes it to standard output with every placeholder of the mapping replaced
+by its value. Placeholders that are not in the mapping stay as they are.
+
+Options:
+  -m, --mapping FILE   the mapping written by "textveil mask --mapping" (required)
+  -q, --quiet          no progress bar (shown on a terminal for large inputs)
+  -h, --help           show this help
+`;
+
+module.exports = { TOOL_HELP, MASK_HELP, RESTORE_HELP };

@@ -1,0 +1,15 @@
+'use strict';
+
+const { parentPort, workerData } = require('node:worker_threads');
+const { createMasker } = require('./mask-text');
+
+const mask = createMasker(workerData.types, workerData.terms);
+
+parentPort.on('message', ({ id, text }) => {
+  try {
+    parentPort.postMessage({ id, result: mask(text) });
+  } catch (error) {
+    // The module's messages never quote the text; pass on code and message.
+    parentPort.postMessage({ id, error: { code: error && error.code, message: String(error && error.message) } });
+  }
+});

@@ -1,0 +1,79 @@
+'use strict';
+
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Failure } = require('./cli-errors');
+const { describeFsError } = require('./fs-error-text');
+
+const open = new Set();
+
+// An output file that is reserved before any input is read, so that a taken
+// name fails at once, and that disappears again if the run fails.
+// Without force the target itself is created exclusively; with force a
+// temporary file beside it is, and a rename replaces the target at the end,
+// so the old file stays whole until the new one is complete.
+class ReservedOutputFile {
+  constructor(target, { force, mode, what }) {
+    this.target = target;
+    this.what = what;
+    this.path = force ? temporaryPathBeside(target) : target;
+    this.committed = false;
+    try {
+      this.fd = fs.openSync(this.path, 'wx', mode);
+    } catch (error) {
+      if (error.code === 'EEXIST' && !force) throw new Failure(`${what} ${target} already exists; use --force to replace it`);
+      throw new Failure(`cannot create ${what} ${target}: ${describeFsError(error)}`);
+    }
+    open.add(this);
+    try {
+      // The umask may only have removed bits; make the mode exact.
+      if (mode !== undefined) fs.fchmodSync(this.fd, mode);
+    } catch (error) {
+      this.abort();
+      throw new Failure(`cannot create ${what} ${target}: ${describeFsError(error)}`);
+    }
+  }
+
+  write(text) {
+    const bytes = Buffer.from(text);
+    try {
+      for (let done = 0; done < bytes.length;) done += fs.writeSync(this.fd, bytes, done);
+    } catch (error) {
+      throw new Failure(`cannot write ${this.what} ${this.target}: ${describeFsError(error)}`);
+    }
+  }
+
+  commit() {
+    try {
+      fs.fsyncSync(this.fd);
+      fs.closeSync(this.fd);
+      this.fd = undefined;
+      if (this.path !== this.target) fs.renameSync(this.path, this.target);
+    } catch (error) {
+      throw new Failure(`cannot write ${this.what} ${this.target}: ${describeFsError(error)}`);
+    }
+    open.delete(this);
+    this.committed = true;
+  }
+
+  // A committed file stays: it matches the text already written.
+  abort() {
+    if (this.committed) return;
+    if (this.fd !== undefined) fs.closeSync(this.fd);
+    this.fd = undefined;
+    fs.rmSync(this.path, { force: true });
+    open.delete(this);
+  }
+}
+
+function temporaryPathBeside(target) {
+  const name = `.${path.basename(target)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`;
+  return path.join(path.dirname(target), name);
+}
+
+function abortAllOutputs() {
+  for (const output of [...open]) output.abort();
+}
+
+module.exports = { ReservedOutputFile, abortAllOutputs };
