@@ -1,0 +1,204 @@
+#!/usr/bin/env node
+// `npm run bench`: corpora, build, the C++ and JavaScript benchmarks, and
+// one markdown table of the results (also written to
+// build/bench/results/table.md).
+//
+//   npm run bench [-- --large] [-- --install-peers] [-- --quick]
+//
+// --large          adds the 64 MB corpora and measures peak memory at 64 MB
+// --install-peers  installs the peer libraries with apt-get first (as root)
+// --quick          shorter timings, for checking that everything runs
+// --report-only    prints the table again from the last run's results
+//
+// Without --install-peers nothing is installed: a missing peer library is
+// named with the apt-get line that brings it, and that peer is left out.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+import { renderReport } from './report/render.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repoRoot = path.resolve(here, '..');
+const buildDir = path.join(repoRoot, 'build/bench');
+const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(buildDir, 'corpus');
+const resultsDir = path.join(buildDir, 'results');
+
+const argv = process.argv.slice(2);
+const known = new Set(['--large', '--install-peers', '--quick', '--report-only']);
+for (const a of argv) {
+  if (!known.has(a)) {
+    console.error(`unknown option ${a}; options: ${[...known].join(' ')}`);
+    process.exit(2);
+  }
+}
+const large = argv.includes('--large');
+const quick = argv.includes('--quick');
+
+// pkg-config module, the Debian package that ships it, what it is for.
+const LIBRARIES = [
+  { module: 'benchmark', apt: 'libbenchmark-dev', what: 'Google Benchmark is needed by every C++ benchmark' },
+  { module: 'libpcre2-8', apt: 'libpcre2-dev', what: 'the PCRE2 peer is left out' },
+  { module: 're2', apt: 'libre2-dev', what: 'the RE2 peer is left out' },
+  { module: 'libhs', apt: 'libhyperscan-dev', what: 'the Hyperscan peer is left out' },
+];
+const PROGRAMS = ['detect_bench', 'pcre2_peer', 're2_peer', 'hyperscan_peer', 'memory_peer'];
+
+function run(command, args, options = {}) {
+  const shown = [command, ...args].join(' ');
+  console.log(`$ ${shown}`);
+  const r = spawnSync(command, args, { stdio: 'inherit', cwd: repoRoot, ...options });
+  if (r.error) return { ok: false, message: `${shown}: ${r.error.message}` };
+  return { ok: r.status === 0, message: `${shown} exited with ${r.status}` };
+}
+
+function fail(message) {
+  console.error(`bench: ${message}`);
+  process.exit(1);
+}
+
+function missingLibraries() {
+  const probe = spawnSync('pkg-config', ['--version']);
+  if (probe.error) return { pkgConfig: false, missing: LIBRARIES };
+  return { pkgConfig: true, missing: LIBRARIES.filter((l) => spawnSync('pkg-config', ['--exists', l.module]).status !== 0) };
+}
+
+function checkLibraries() {
+  let { pkgConfig, missing } = missingLibraries();
+  const packages = () => [...(pkgConfig ? [] : ['pkg-config']), ...missing.map((l) => l.apt)];
+  if (packages().length > 0 && argv.includes('--install-peers')) {
+    const apt = run('apt-get', ['update']);
+    if (!apt.ok) fail(apt.message);
+    const install = run('apt-get', ['install', '-y', ...packages()], { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+    if (!install.ok) fail(install.message);
+    ({ pkgConfig, missing } = missingLibraries());
+  }
+  if (packages().length > 0) {
+    for (const l of missing) console.log(`bench: ${l.module} not found: ${l.what}`);
+    console.log(`bench: to measure everything, run: sudo apt-get install -y ${packages().join(' ')}`);
+    console.log('bench: (or `npm run bench -- --install-peers` as root)');
+  }
+  return missing.map((l) => l.module);
+}
+
+function ensureCorpora() {
+  const wanted = ['prose', 'logs', 'mixed'].map((k) => `${k}-${large ? '64m' : '8m'}.txt`);
+  wanted.push('deny-10000.txt', `adv-digit-run-${large ? '64m' : '8m'}.txt`);
+  if (wanted.every((f) => fs.existsSync(path.join(corpusDir, f)))) return;
+  const r = run(process.execPath, [path.join(here, 'corpus/generate.mjs'), '--out', corpusDir, ...(large ? ['--large'] : [])]);
+  if (!r.ok) fail(r.message);
+}
+
+function buildNative() {
+  const configure = run('cmake', ['-S', '.', '-B', buildDir, '-DTEXTVEIL_BENCH=ON', '-DCMAKE_BUILD_TYPE=Release']);
+  if (!configure.ok) fail(configure.message);
+  const build = run('cmake', ['--build', buildDir, '-j', String(os.availableParallelism?.() ?? os.cpus().length)]);
+  if (!build.ok) fail(build.message);
+}
+
+// The addon is built by cmake-js on `npm install`; rebuilding here keeps the
+// JavaScript figures from describing an older engine than the C++ ones.
+// Returns a note for the report when only an older addon could be used.
+function buildAddon() {
+  const cmakeJs = path.join(repoRoot, 'node_modules/.bin/cmake-js');
+  if (!fs.existsSync(cmakeJs)) fail('node_modules is missing: run `npm install` first');
+  const r = run(cmakeJs, ['compile', '--out', 'build/release']);
+  if (r.ok) return null;
+  if (!fs.existsSync(path.join(repoRoot, 'build/release/Release/textveil.node'))) fail(r.message);
+  const note = `the addon failed to rebuild (${r.message}); the JavaScript figures come from the addon built before`;
+  console.log(`bench: ${note}`);
+  return note;
+}
+
+function runCppBenchmarks() {
+  const minTime = quick ? '0.05' : '0.2';
+  const ran = [];
+  for (const program of PROGRAMS) {
+    const exe = path.join(buildDir, program);
+    if (!fs.existsSync(exe)) continue;
+    const out = path.join(resultsDir, `${program}.json`);
+    const log = path.join(resultsDir, `${program}.txt`);
+    console.log(`$ ${path.relative(repoRoot, exe)} --benchmark_min_time=${minTime}  (log: ${path.relative(repoRoot, log)})`);
+    const started = Date.now();
+    const r = spawnSync(exe, [`--benchmark_min_time=${minTime}`, `--benchmark_out=${out}`, '--benchmark_out_format=json'], {
+      cwd: repoRoot,
+      env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+      encoding: 'utf8',
+      maxBuffer: 1 << 26,
+    });
+    fs.writeFileSync(log, (r.stdout ?? '') + (r.stderr ?? ''));
+    if (r.status !== 0) fail(`${program} exited with ${r.status}; see ${log}`);
+    console.log(`  ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    ran.push(out);
+  }
+  return ran;
+}
+
+function runJsBenchmarks() {
+  const out = path.join(resultsDir, 'end_to_end.json');
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/end_to_end.mjs'), '--json', out, ...(large ? ['--large'] : []), ...(quick ? ['--quick'] : [])], {
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+  });
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
+function machine() {
+  const cpuinfo = fs.existsSync('/proc/cpuinfo') ? fs.readFileSync('/proc/cpuinfo', 'utf8') : '';
+  const model = cpuinfo.match(/^model name\s*:\s*(.*)$/m)?.[1] ?? os.cpus()[0]?.model ?? 'unknown CPU';
+  const compiler = spawnSync('c++', ['--version'], { encoding: 'utf8' }).stdout?.split('\n')[0] ?? '';
+  return {
+    cpu: model.trim(),
+    cores: os.availableParallelism?.() ?? os.cpus().length,
+    memoryGiB: Math.round(os.totalmem() / 2 ** 30),
+    os: `${os.type()} ${os.release()}`,
+    node: process.version,
+    compiler,
+  };
+}
+
+function lastResults() {
+  const cpp = PROGRAMS.map((p) => path.join(resultsDir, `${p}.json`)).filter((f) => fs.existsSync(f));
+  const js = path.join(resultsDir, 'end_to_end.json');
+  if (cpp.length === 0 || !fs.existsSync(js)) fail('no results yet: run `npm run bench` first');
+  return { cpp, js };
+}
+
+function main() {
+  const started = Date.now();
+  const reportOnly = argv.includes('--report-only');
+  const missing = checkLibraries();
+  let addonNote = null;
+  let cpp;
+  let js;
+  if (reportOnly) {
+    ({ cpp, js } = lastResults());
+  } else {
+    if (missing.includes('benchmark')) fail('Google Benchmark is required for the C++ benchmarks');
+    fs.mkdirSync(resultsDir, { recursive: true });
+    ensureCorpora();
+    buildNative();
+    addonNote = buildAddon();
+    cpp = runCppBenchmarks();
+    js = runJsBenchmarks();
+  }
+  const command = process.env.npm_lifecycle_event === 'bench'
+    ? `npm run bench${argv.length ? ` -- ${argv.join(' ')}` : ''}`
+    : `node bench/run.mjs ${argv.join(' ')}`.trim();
+  const table = renderReport({
+    cpp: cpp.map((f) => JSON.parse(fs.readFileSync(f, 'utf8'))),
+    js: JSON.parse(fs.readFileSync(js, 'utf8')),
+    machine: machine(),
+    command,
+    missing,
+    notes: addonNote ? [addonNote] : [],
+    seconds: (Date.now() - started) / 1000,
+  });
+  fs.writeFileSync(path.join(resultsDir, 'table.md'), table);
+  console.log(`\n${table}`);
+}
+
+main();
