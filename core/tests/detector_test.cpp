@@ -60,18 +60,22 @@ TEST(DetectorConstruction, EmptyListFindsOnlyCustomTerms) {
   EXPECT_EQ(spans(d.detect(text, &custom), text), (std::vector<Span>{{EntityKind::Custom, "person", 7, 10}}));
 }
 
-TEST(DetectorOverlap, EarlierStartWinsAndPatternOrderBreaksTies) {
+TEST(DetectorOverlap, EarlierStartWinsAndTheMoreSpecificPatternBreaksTies) {
   {
     const EntityDetector d = make({EntityKind::Phone, EntityKind::Ssn});
     const std::string text = "123-456789";
     EXPECT_EQ(spans(d.detect(text, nullptr), text), (std::vector<Span>{{EntityKind::Ssn, "", 0, 10}}));
   }
   {
+    // Phone matches 192.168 at the same start; in either list order the
+    // whole address wins, so nothing of it stays in the clear.
     const std::string text = "192.168.1.1";
     EXPECT_EQ(spans(make({EntityKind::IpAddress, EntityKind::Phone}).detect(text, nullptr), text),
               (std::vector<Span>{{EntityKind::IpAddress, "", 0, 11}}));
     EXPECT_EQ(spans(make({EntityKind::Phone, EntityKind::IpAddress}).detect(text, nullptr), text),
-              (std::vector<Span>{{EntityKind::Phone, "", 0, 7}}));
+              (std::vector<Span>{{EntityKind::IpAddress, "", 0, 11}}));
+    EXPECT_EQ(make({EntityKind::Phone, EntityKind::Email, EntityKind::IpAddress}).types(),
+              (std::vector<EntityType>{EntityKind::Email, EntityKind::IpAddress, EntityKind::Phone}));
   }
 }
 

@@ -41,8 +41,9 @@ Result<std::string_view, EngineError> pattern_for(const EntityType& type);
 
 class EntityDetector {
  public:
-  // Patterns are visited in list order (a type listed twice keeps its first
-  // place); any custom type in the list fails construction.
+  // A type listed twice counts once; any custom type in the list fails
+  // construction. Patterns are visited in a fixed order, specific before
+  // general (URL, e-mail, card, IPv4, SSN, phone), whatever the list's order.
   static Result<EntityDetector, EngineError> create(std::span<const EntityType> types);
 
   EntityDetector(EntityDetector&&) noexcept;
@@ -50,7 +51,7 @@ class EntityDetector {
   ~EntityDetector();
 
   // Sorted by start, pairwise non-overlapping; ties at equal start go to
-  // pattern matches first (in pattern order), then to custom terms in
+  // pattern matches first (in visiting order), then to custom terms in
   // entry order and list order. Empty terms are skipped.
   std::vector<DetectedEntity> detect(std::string_view text,
                                      const CustomEntities* custom_entities) const;

@@ -62,6 +62,23 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(Entity
   return slot.regex;
 }
 
+// When two patterns match at the same start, the one ranked first is kept.
+// A more specific shape ranks before any shape that can match a prefix of
+// it: a URL or an e-mail address before the digit patterns, a card number
+// (16 digits) and an IPv4 address before an SSN or a phone number.
+int tie_rank(EntityKind kind) {
+  switch (kind) {
+    case EntityKind::Url: return 0;
+    case EntityKind::Email: return 1;
+    case EntityKind::CreditCard: return 2;
+    case EntityKind::IpAddress: return 3;
+    case EntityKind::Ssn: return 4;
+    case EntityKind::Phone: return 5;
+    case EntityKind::Custom: break;
+  }
+  return 6;
+}
+
 }  // namespace
 
 EntityDetector::EntityDetector(std::vector<Pattern> patterns) : patterns_(std::move(patterns)) {}
@@ -76,11 +93,17 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
     if (!text) return failure(std::move(text).error());
     const bool seen = std::any_of(patterns.begin(), patterns.end(),
                                   [&](const Pattern& p) { return p.type == type; });
-    if (seen) continue;  // the same fixed pattern; the first place decides ties
+    if (seen) continue;  // the same fixed pattern
     auto compiled = compiled_pattern(type.kind(), text.value());
     if (!compiled) return failure(std::move(compiled).error());
     patterns.push_back(Pattern{type, std::move(compiled).value()});
   }
+  // Ties at equal start go to the more specific pattern, whatever the list's
+  // order: an IPv4 address also starts a phone match ("203.113" of
+  // 203.113.9.4), and letting the phone win would leave ".9.4" in the clear.
+  std::stable_sort(patterns.begin(), patterns.end(), [](const Pattern& a, const Pattern& b) {
+    return tie_rank(a.type.kind()) < tie_rank(b.type.kind());
+  });
   return EntityDetector(std::move(patterns));
 }
 
