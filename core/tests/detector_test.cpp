@@ -95,6 +95,10 @@ TEST(DetectorCustomTerms, OccurrencesOverlapThenTheFilterKeepsTheEarliest) {
       {{""}, "abc", {}},
       {{"b", "abc"}, "abc", {{0, 3}}},
       {{"bc", "abcd"}, "xabcd", {{1, 5}}},
+      // Short and long terms are searched apart; the list order still decides.
+      {{"bob", "bobby"}, "bobby", {{0, 3}}},
+      {{"bobby", "bob"}, "bobby", {{0, 5}}},
+      {{"anna", "nnab"}, "annab", {{0, 4}}},
   };
   for (const auto& c : cases) {
     CustomEntities custom{{t, c.terms}};

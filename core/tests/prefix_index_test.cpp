@@ -54,6 +54,35 @@ TEST(PrefixIndex, AgreesWithNaiveLeftmostLongest) {
   }
 }
 
+TEST(PrefixIndex, FirstRankedNamesTheSmallestIdAtEveryStart) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> owned;
+    const int count = 1 + static_cast<int>(rng() % (round % 2 ? 12 : 40));  // past the scan limit too
+    for (int k = 0; k < count; ++k) {
+      std::string w = "ab";
+      for (std::size_t i = 0, n = 2 + rng() % 4; i < n; ++i) w.push_back("abc"[rng() % 3]);
+      if (std::find(owned.begin(), owned.end(), w) == owned.end()) owned.push_back(w);
+    }
+    const std::vector<std::string_view> values(owned.begin(), owned.end());
+    const PrefixIndex index(values);
+    std::string text;
+    for (std::size_t i = 0, n = rng() % 40; i < n; ++i) text.push_back("abc"[rng() % 3]);
+    std::vector<Hit> expected;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+      for (std::size_t id = 0; id < values.size(); ++id) {
+        if (text.substr(p).starts_with(values[id])) {
+          expected.emplace_back(id, p, p + values[id].size());
+          break;
+        }
+      }
+    }
+    std::vector<Hit> got;
+    index.for_each_first_ranked(text, [&](std::size_t id, std::size_t s, std::size_t e) { got.emplace_back(id, s, e); });
+    ASSERT_EQ(got, expected) << text;
+  }
+}
+
 TEST(PrefixIndex, RefusesShortValues) {
   const std::vector<std::string_view> short_one = {"abcd", "abc"};
   EXPECT_FALSE(PrefixIndex(short_one).usable());

@@ -3,9 +3,9 @@
 // custom terms in entry and list order), the earliest-starting one wins and
 // anything overlapping it is dropped.
 //
-// Custom terms are searched in one pass for all of them. Only the first
-// listing of a term's bytes can ever win a tie, so later duplicates are
-// dropped before the search.
+// Custom terms are searched in one pass for all of them, however many.
+// Only the first listing of a term's bytes can ever win a tie, so later
+// duplicates are dropped before the search.
 #include "textveil/detector.hpp"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "detection/patterns.hpp"
 #include "literal/aho_corasick.hpp"
+#include "literal/prefix_index.hpp"
 #include "regex/regex.hpp"
 
 namespace textveil {
@@ -140,22 +141,32 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   }
 
   if (custom_entities != nullptr) {
-    std::vector<std::string_view> terms;
-    std::vector<std::uint32_t> rank_of_term;
+    // Long terms (deny lists of names) go to a prefix index, which costs
+    // next to nothing to build; the few short ones to an automaton. At one
+    // start only the best-ranked term can win, so the index names just it.
+    std::vector<std::string_view> long_terms, short_terms;
+    std::vector<std::uint32_t> long_rank, short_rank;
     std::unordered_set<std::string_view> seen;
     for (const CustomTermList& list : *custom_entities) {
       for (const std::string& term : list.terms) {
         const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
         type_of_rank.push_back(&list.entity_type);
         if (term.empty() || !seen.insert(term).second) continue;
-        terms.push_back(term);
-        rank_of_term.push_back(rank);
+        const bool is_long = term.size() >= literal::PrefixIndex::kMinLength;
+        (is_long ? long_terms : short_terms).push_back(term);
+        (is_long ? long_rank : short_rank).push_back(rank);
       }
     }
-    if (!terms.empty()) {
-      const literal::AhoCorasick searcher(terms);
+    if (!long_terms.empty()) {
+      const literal::PrefixIndex index(long_terms);
+      index.for_each_first_ranked(text, [&](std::size_t id, std::size_t start, std::size_t end) {
+        candidates.push_back({start, end, long_rank[id]});
+      });
+    }
+    if (!short_terms.empty()) {
+      const literal::AhoCorasick searcher(short_terms);
       searcher.for_each_overlapping(text, [&](std::size_t id, std::size_t start, std::size_t end) {
-        candidates.push_back({start, end, rank_of_term[id]});
+        candidates.push_back({start, end, short_rank[id]});
       });
     }
   }

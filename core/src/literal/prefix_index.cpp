@@ -56,4 +56,26 @@ std::uint32_t PrefixIndex::longest_at(std::string_view text, std::size_t p) cons
   return kNone;
 }
 
+std::uint32_t PrefixIndex::smallest_at(std::string_view text, std::size_t p) const {
+  const auto it = by_prefix_.find(prefix_at(text.data() + p));
+  if (it == by_prefix_.end()) return kNone;
+  const Group& group = it->second;
+  std::uint32_t best = kNone;
+  if (group.by_length.empty()) {
+    for (std::uint32_t id : group.ids) {
+      const std::string_view v = values_[id];
+      if (id < best && v.size() <= text.size() - p && std::memcmp(text.data() + p, v.data(), v.size()) == 0) {
+        best = id;
+      }
+    }
+    return best;
+  }
+  for (const auto& [len, ids] : group.by_length) {
+    if (len > text.size() - p) continue;
+    const auto hit = ids.find(text.substr(p, len));
+    if (hit != ids.end() && hit->second < best) best = hit->second;
+  }
+  return best;
+}
+
 }  // namespace textveil::literal

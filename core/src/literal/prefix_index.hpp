@@ -51,8 +51,23 @@ class PrefixIndex {
     }
   }
 
+  // f(id, start, end) at every position where some value starts, naming
+  // the value with the smallest id there; occurrences may overlap. With ids
+  // given in rank order, that is the best-ranked term at each start.
+  template <class F>
+  void for_each_first_ranked(std::string_view text, F&& f) const {
+    const std::size_t n = text.size();
+    for (std::size_t p = 0; p + kMinLength <= n; ++p) {
+      const std::uint32_t b = bucket(prefix_at(text.data() + p));
+      if ((bitmap_[b >> 6] & (std::uint64_t{1} << (b & 63))) == 0) continue;
+      const std::uint32_t id = smallest_at(text, p);
+      if (id != kNone) f(id, p, p + values_[id].size());
+    }
+  }
+
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::uint32_t smallest_at(std::string_view text, std::size_t p) const;
 
   static std::uint32_t prefix_at(const char* p) noexcept {
     std::uint32_t v;
