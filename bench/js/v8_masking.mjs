@@ -1,12 +1,16 @@
 // Masking done with V8's RegExp alone, producing what our anonymize
 // returns: every pattern's matches, overlaps dropped (earliest start wins,
-// ties to the earlier pattern), each distinct value replaced by a random
+// ties to the more specific pattern, in textveil's fixed order), each
+// distinct value replaced by a random
 // placeholder, and entities with UTF-8 byte offsets. It does not mask the
 // other occurrences of a value, which our engine does too.
 
 import { randomUUID } from 'node:crypto';
 
-export function makeV8Anonymizer(types) {
+const TIE_ORDER = ['URL', 'EMAIL', 'CREDIT_CARD', 'IP_ADDRESS', 'SSN', 'PHONE'];
+
+export function makeV8Anonymizer(listed) {
+  const types = [...listed].sort((a, b) => TIE_ORDER.indexOf(a.label) - TIE_ORDER.indexOf(b.label));
   return (text) => {
     const candidates = [];
     types.forEach((t, rank) => {
