@@ -171,6 +171,7 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
   if (!text) return failure(std::move(text).error());
 
   auto result = engine.value()->anonymize(text.value(), nullptr);
+  text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return build_result(env, std::move(result).value());
 }
@@ -187,6 +188,7 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
   auto result = engine.value()->anonymize(text.value(), terms);
+  text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return build_result(env, std::move(result).value());
 }

@@ -147,17 +147,24 @@ BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& resul
     return failure(std::move(*error));
   }
 
-  const Packed packed = pack(result);
+  // Native copies are released as soon as JavaScript holds them, so the
+  // peak is not the sum of both forms.
+  Packed packed = pack(result);
+  result.entities = {};
+  result.mapping = {};
   std::array<napi_value, 3> args{};
   auto text = write_text(env, result.anonymized_text);
   if (!text) return text;
   args[0] = text.value();
+  result.anonymized_text = {};
   auto blob = write_text(env, packed.blob);
   if (!blob) return blob;
   args[1] = blob.value();
+  packed.blob = {};
   auto meta = uint32_array(env, packed.meta);
   if (!meta) return meta;
   args[2] = meta.value();
+  packed.meta = {};
 
   napi_value undefined = nullptr;
   if (auto error = check(napi_get_undefined(env, &undefined))) return failure(std::move(*error));
