@@ -12,6 +12,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
+const { toUnicodeExactRegExp } = require('../tools/unicode-exact-regexp.cjs');
+const { mulberry32 } = require('../tools/mulberry32.cjs');
 
 const repoRoot = path.resolve(__dirname, '..');
 const findAllTool = path.join(repoRoot, 'build/tests/core/tests/regex_find_all');
@@ -39,30 +41,7 @@ const PATTERNS = builtinPatterns();
 
 // --- V8 side ---
 
-const WORD = String.raw`[\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\u200C\u200D]`;
-const WORD_BOUNDARY = `(?:(?<=${WORD})(?!${WORD})|(?<!${WORD})(?=${WORD}))`;
-
-function toV8RegExp(pattern) {
-  let source = '';
-  let inClass = false;
-  for (let i = 0; i < pattern.length; i++) {
-    const c = pattern[i];
-    if (c === '\\') {
-      const escaped = pattern[++i];
-      if (escaped === 'd') source += String.raw`\p{Nd}`;
-      else if (escaped === 's') source += String.raw`\p{White_Space}`;
-      else if (escaped === 'b' && !inClass) source += WORD_BOUNDARY;
-      else if (/[A-Za-z0-9]/.test(escaped) && !'nrtfv'.includes(escaped)) {
-        throw new Error(`no V8 translation for \\${escaped} in ${pattern}`);
-      } else source += `\\${escaped}`;
-      continue;
-    }
-    if (c === '[' && !inClass) inClass = true;
-    else if (c === ']' && inClass) inClass = false;
-    source += c;
-  }
-  return new RegExp(source, 'gu');
-}
+const toV8RegExp = (pattern) => toUnicodeExactRegExp(pattern);
 
 function utf8Offset(text, utf16Index) {
   return Buffer.byteLength(text.slice(0, utf16Index), 'utf8');
@@ -138,16 +117,6 @@ function describeMismatch(pattern, re, text, ours) {
 
 // --- text generation ---
 
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const range = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
 const codePoints = (s) => [...s].map((c) => c.codePointAt(0));

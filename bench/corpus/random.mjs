@@ -1,16 +1,8 @@
-// A small seeded generator, so the corpora do not depend on Math.random or
-// on the Node version.
+// The corpora's random source: seeded, so they depend neither on
+// Math.random nor on the Node version.
+import { createRequire } from 'node:module';
 
-export function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+export const { mulberry32 } = createRequire(import.meta.url)('../../tools/mulberry32.cjs');
 
 export class Rng {
   constructor(seed) {

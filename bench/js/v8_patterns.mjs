@@ -6,6 +6,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+const { toUnicodeExactRegExp } = createRequire(import.meta.url)('../../tools/unicode-exact-regexp.cjs');
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -29,27 +31,8 @@ export function readBuiltinPatterns() {
   });
 }
 
-const WORD = String.raw`[\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\u200C\u200D]`;
-const WORD_BOUNDARY = `(?:(?<=${WORD})(?!${WORD})|(?<!${WORD})(?=${WORD}))`;
-
 export function toUnicodeExact(pattern) {
-  let source = '';
-  let inClass = false;
-  for (let i = 0; i < pattern.length; i++) {
-    const c = pattern[i];
-    if (c === '\\') {
-      const escaped = pattern[++i];
-      if (escaped === 'd') source += String.raw`\p{Nd}`;
-      else if (escaped === 's') source += String.raw`\p{White_Space}`;
-      else if (escaped === 'b' && !inClass) source += WORD_BOUNDARY;
-      else source += `\\${escaped}`;
-      continue;
-    }
-    if (c === '[' && !inClass) inClass = true;
-    else if (c === ']' && inClass) inClass = false;
-    source += c;
-  }
-  return new RegExp(source, 'gu');
+  return toUnicodeExactRegExp(pattern, 'gu');
 }
 
 export function toNaive(pattern) {
