@@ -11,7 +11,12 @@
 // Under 1 and 2 each sequential step replaces exactly the original
 // occurrences of its key, and a new occurrence made by an inserted value
 // could only consist of text and values, which would show in the one-pass
-// result; 3 rules that out. Placeholders from masking always pass 1 and 2.
+// result; 3 rules that out. Placeholders from masking pass 1 and 2 unless a
+// custom label starts with a digit ("1_…" can begin where another
+// placeholder's hex ends). When the proof fails for the whole mapping, the
+// keys are taken one length at a time, as the rule does, and each length's
+// keys in one pass where the proof holds for them alone; only a length
+// that fails it too takes one scan per key.
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -188,11 +193,37 @@ std::optional<std::string> restore_in_one_pass(std::string_view text,
   return one_pass(text, mapping, AutomatonKeys{searcher, keys});
 }
 
+std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping) {
+  std::vector<const MappingEntry*> order;
+  for (const MappingEntry& e : mapping) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const MappingEntry* a, const MappingEntry* b) {
+    return a->placeholder.size() > b->placeholder.size();
+  });
+  std::string working(text);
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last < order.size() && order[last]->placeholder.size() == order[first]->placeholder.size()) ++last;
+    std::vector<MappingEntry> group;
+    for (std::size_t k = first; k < last; ++k) group.push_back(*order[k]);
+    // The sequential rule applies the group's keys one after another; one
+    // pass gives the same text whenever the proof holds for the group.
+    std::optional<std::string> fast;
+    if (!group.front().placeholder.empty()) fast = restore_in_one_pass(working, group);
+    if (fast) {
+      working = std::move(*fast);
+    } else {
+      working = restore_sequentially(working, group);
+    }
+    first = last;
+  }
+  return working;
+}
+
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {
   const std::vector<MappingEntry> keys = distinct_keys(mapping);
   if (keys.empty()) return std::string(text);
   if (auto fast = restore_in_one_pass(text, keys)) return std::move(*fast);
-  return restore_sequentially(text, keys);
+  return restore_by_length(text, keys);
 }
 
 std::string Anonymizer::deanonymize(std::string_view text,

@@ -22,4 +22,8 @@ std::string restore_sequentially(std::string_view text, std::span<const MappingE
 std::optional<std::string> restore_in_one_pass(std::string_view text,
                                                std::span<const MappingEntry> mapping);
 
+// The sequential rule taken one key length at a time, each length's keys in
+// one pass where that is proved equal. `mapping` must hold distinct keys.
+std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping);
+
 }  // namespace textveil

@@ -71,10 +71,31 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
       ASSERT_EQ(*fast, slow) << "text " << text;
     }
     ASSERT_EQ(deanonymize_text(text, m), slow);
+    ASSERT_EQ(restore_by_length(text, m), slow) << "text " << text;
   }
   // Both ways of the fast path are really exercised.
   EXPECT_GT(fast_used[0], 1000);
   EXPECT_GT(fast_used[1], 1000);
+}
+
+// A custom label that starts with a digit gives placeholders ("1_...") that
+// can begin where another one's hex digits end, so the whole-mapping proof
+// fails; restoring one length at a time must still be one pass per length.
+TEST(DeanonymizeFastPath, DigitLedLabelsRestoreOneLengthAtATime) {
+  auto a = Anonymizer::create(std::vector<EntityType>{});
+  ASSERT_TRUE(a.ok());
+  std::vector<std::string> one, two;
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    (i % 2 ? one : two).push_back("x" + std::to_string(i) + "y");
+    text += "x" + std::to_string(i) + "y ";
+  }
+  CustomEntities custom{{EntityType::custom("1"), one}, {EntityType::custom("2fa"), two}};
+  auto r = a.value().anonymize(text, &custom);
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(restore_in_one_pass(r.value().anonymized_text, r.value().mapping).has_value());
+  EXPECT_EQ(restore_by_length(r.value().anonymized_text, r.value().mapping), text);
+  EXPECT_EQ(a.value().deanonymize(r.value().anonymized_text, r.value().mapping), text);
 }
 
 TEST(DeanonymizeFastPath, TakenForMaskingOutput) {
