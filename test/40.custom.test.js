@@ -150,3 +150,16 @@ test('inherited enumerable keys are read like own ones', () => {
   const { entities } = new Anonymizer([]).anonymizeWithCustom('Acme', custom);
   assert.deepEqual(entities.map((e) => e.entityType), ['org']);
 });
+
+test('property names with lone surrogates still have their terms masked and restored', () => {
+  const anonymizer = new Anonymizer([]);
+  const text = 'Hi Ann and Bob';
+  const { anonymizedText, mapping, entities } = anonymizer.anonymizeWithCustom(text, {
+    '\uD800x': ['Ann'],
+    'K\uDC00': ['Bob'],
+  });
+  assert.deepEqual(entities.map((e) => [e.entityType, e.value]), [['\uFFFDx', 'Ann'], ['K\uFFFD', 'Bob']]);
+  assert.ok(!anonymizedText.includes('Ann') && !anonymizedText.includes('Bob'), anonymizedText);
+  assert.equal(anonymizer.deanonymize(anonymizedText, mapping), text);
+  assert.equal(anonymizer.deanonymize('x K\uDC00y z', { 'K\uDC00y': 'Bob' }), 'x Bob z');
+});

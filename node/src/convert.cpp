@@ -146,10 +146,19 @@ MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& r
   }
   auto names = read_text_list(env, name_array);
   if (!names) return std::move(names).error();
-  for (const std::string& name : names.value()) {
+  for (std::uint32_t i = 0; i < names.value().size(); ++i) {
+    const std::string& name = names.value()[i];
     if (auto error = check_no_nul(name)) return error;
+    // The value is read with the name as JavaScript holds it: a name with a
+    // lone surrogate has no UTF-8 form, and looking it up by its text would
+    // find nothing and silently drop the caller's terms.
+    napi_value key = nullptr;
+    if (auto error = check(napi_get_element(env, name_array, i, &key),
+                           [&] { return "Failed to get element with index `" + std::to_string(i) + "`"; })) {
+      return error;
+    }
     napi_value value = nullptr;
-    if (auto error = check(napi_get_named_property(env, object, name.c_str(), &value),
+    if (auto error = check(napi_get_property(env, object, key, &value),
                            [&] { return "Failed to get property with field `" + name + "`"; })) {
       return error;
     }
