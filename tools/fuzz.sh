@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one for SECONDS
 # (the argument, else $FUZZ_SECONDS, else 60), as many at a time as there
-# are cores ($FUZZ_JOBS overrides). New inputs go to build/fuzz/corpus/, so
+# are cores ($FUZZ_JOBS overrides). New inputs go to build/fuzz/corpus/ (the
+# build directory is $FUZZ_BUILD_DIR when set), so
 # later runs start from what earlier ones found; the committed seeds under
 # fuzz/corpus/ are only read. A crash, leak, timeout or failed property
 # leaves its input under build/fuzz/artifacts/ and fails the script.
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
-build=build/fuzz
+build="${FUZZ_BUILD_DIR:-build/fuzz}"
 targets=(fuzz_regex_compile fuzz_regex_match fuzz_anonymize fuzz_deanonymize)
 
 mkdir -p "$build/logs"
@@ -25,7 +26,9 @@ run_target() {
   local dict=()
   [ -f "fuzz/dict/$target.dict" ] && dict=("-dict=fuzz/dict/$target.dict")
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
-  "$build/fuzz/$target" "$build/corpus/$target" "fuzz/corpus/$target" "${dict[@]}" \
+  local seeds=()
+  [ -d "fuzz/corpus/$target" ] && [ -n "$(ls -A "fuzz/corpus/$target")" ] && seeds=("fuzz/corpus/$target")
+  "$build/fuzz/$target" "$build/corpus/$target" "${seeds[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target/" >"$build/logs/$target.log" 2>&1
 }
