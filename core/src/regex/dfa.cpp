@@ -90,6 +90,7 @@ std::uint32_t Dfa::start_state(bool prev_word) {
 
 std::uint32_t Dfa::compute(std::uint32_t state, std::uint32_t symbol) {
   const std::vector<std::uint32_t> pcs = keys_[state].pcs;
+  work_ += pcs.size() + 1;
   const bool prev_word = (keys_[state].flags & kPrevWord) != 0;
   const auto classes = static_cast<std::uint32_t>(alphabet_->class_count());
   const bool at_end = symbol >= classes;
@@ -126,13 +127,14 @@ std::uint32_t Dfa::compute(std::uint32_t state, std::uint32_t symbol) {
   return target;
 }
 
-bool Dfa::build_complete() {
+bool Dfa::build_complete(std::size_t max_work) {
   start_state(false);
   start_state(true);
+  work_ = 0;
   for (std::uint32_t s = 0; s < keys_.size(); ++s) {
     for (std::uint32_t sym = 0; sym < stride_; ++sym) {
       if (table_[static_cast<std::size_t>(s) * stride_ + sym] != kUnknownState) continue;
-      if (keys_.size() >= max_states_) {
+      if (keys_.size() >= max_states_ || work_ > max_work) {
         reset();
         return false;
       }

@@ -60,8 +60,9 @@ class Dfa {
   bool is_dead(std::uint32_t s) const noexcept { return (flags_[s] & kDead) != 0; }
 
   // Computes every reachable state and transition; false (and the DFA
-  // stays lazy) if that needs more states than the budget.
-  bool build_complete();
+  // stays lazy) if that needs more states than the budget, or more work:
+  // states of a long program can each hold hundreds of threads.
+  bool build_complete(std::size_t max_work);
   bool complete() const noexcept { return complete_; }
   std::size_t state_count() const noexcept { return keys_.size(); }
 
@@ -99,6 +100,7 @@ class Dfa {
   // Scratch for closures: a generation-stamped visited mark per instruction.
   std::vector<std::uint32_t> mark_;
   std::uint32_t generation_ = 0;
+  std::size_t work_ = 0;  // threads visited by compute, for build_complete
   std::vector<std::uint32_t> stack_;
   std::vector<std::uint32_t> resolved_;
 };

@@ -22,6 +22,9 @@ namespace textveil::regex {
 namespace {
 
 constexpr std::size_t kCompleteStateBudget = 4096;
+// Threads visited while building complete DFAs: far above what the six
+// patterns need (a few thousand), far below a noticeable compile time.
+constexpr std::size_t kCompleteWorkBudget = 2'000'000;
 constexpr std::size_t kLazyStateBudget = 10000;
 constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 
@@ -46,8 +49,8 @@ struct CompiledRegex {
         forward(programs.forward, alphabet, MatchKind::LeftmostFirst, kCompleteStateBudget),
         reverse(programs.reverse, alphabet, MatchKind::Longest, kCompleteStateBudget),
         prefilter(Prefilter::from_tree(tree)) {
-    forward.build_complete();
-    reverse.build_complete();
+    forward.build_complete(kCompleteWorkBudget);
+    reverse.build_complete(kCompleteWorkBudget);
     if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
       prefilter = Prefilter::from_dfa(forward, alphabet);
     }
