@@ -81,6 +81,7 @@ void finalize_instance(napi_env env, void* native, void* /*hint*/) noexcept {
   if (tls_instances->empty()) {
     delete tls_instances;
     tls_instances = nullptr;
+    release_result_builder(env);
   }
   delete instance;
   napi_delete_reference(env, reference);
@@ -271,7 +272,6 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
     return error;
   }
   if (auto error = define_methods(env, constructor)) return error;
-  if (auto error = prepare_result_builder(env)) return error;
   return check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed);
 }
 

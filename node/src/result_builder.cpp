@@ -15,8 +15,8 @@ namespace textveil::binding {
 
 namespace {
 
-// Takes String.prototype.slice once, at load, so later changes to the
-// built-ins cannot change results. Literals define their properties
+// Takes String.prototype.slice once, when compiled, so later changes to
+// the built-ins cannot change results. Literals define their properties
 // without running setters.
 constexpr std::string_view kBuilderSource = R"JS((function () {
   'use strict';
@@ -135,9 +135,14 @@ MaybeBindingError prepare_result_builder(napi_env env) {
   if (auto error = check(napi_run_script(env, source, &builder), kBuilderFailed)) return error;
   napi_ref reference = nullptr;
   if (auto error = check(napi_create_reference(env, builder, 1, &reference), kBuilderFailed)) return error;
-  // A reference of an environment that has gone is dropped, not deleted.
   tls_builder = BuilderSlot{env, reference};
   return std::nullopt;
+}
+
+void release_result_builder(napi_env env) {
+  if (tls_builder.env != env || tls_builder.builder == nullptr) return;
+  napi_delete_reference(env, tls_builder.builder);
+  tls_builder = BuilderSlot{};
 }
 
 BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& result) {
