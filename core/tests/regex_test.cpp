@@ -172,6 +172,33 @@ TEST(RegexSearch, LargeStatePatternsFallBackToLazyAndStayExact) {
   EXPECT_EQ(re.value().find_all(text), testing::backtrack_find_all(tree.value(), text));
 }
 
+// A loop iteration that matches empty is refused, so a lower-priority path
+// that consumes wins over leaving the loop (the spans are JavaScript's).
+TEST(RegexSearch, LoopsRefuseEmptyIterationsAsBacktrackingDoes) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::vector<regex::Match> spans;
+  };
+  const Case cases[] = {
+      {"(b?(|a))*", "ba", {{0, 2}, {2, 2}}},
+      {"(b?(|a))*", "bab", {{0, 3}, {3, 3}}},
+      {"((|a)(|b))*", "ab", {{0, 2}, {2, 2}}},
+      {"(|a)*", "ba", {{0, 0}, {1, 2}, {2, 2}}},
+      {"(\\b|a)*", "aa", {{0, 2}, {2, 2}}},
+      {"((a*)*b?)*", "bab", {{0, 3}, {3, 3}}},
+      {"(b?(|a)){2,}", "baa", {{0, 3}, {3, 3}}},
+      {"x(b?(|a))*", "xba", {{0, 3}}},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::compile(c.pattern);
+    auto tree = regex::parse_pattern(c.pattern);
+    ASSERT_TRUE(re.ok() && tree.ok()) << c.pattern;
+    EXPECT_EQ(re.value().find_all(c.text), c.spans) << c.pattern << " on " << c.text;
+    EXPECT_EQ(testing::backtrack_find_all(tree.value(), c.text), c.spans) << c.pattern << " on " << c.text;
+  }
+}
+
 // Random small patterns against the backtracker, over an alphabet that
 // mixes ASCII, word and non-word characters, Unicode digits and spaces.
 std::string random_pattern(std::mt19937& rng, int depth) {
@@ -182,8 +209,12 @@ std::string random_pattern(std::mt19937& rng, int depth) {
       return atoms[rng() % std::size(atoms)];
     case 4:
       return random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1);
-    case 5:
-      return "(" + random_pattern(rng, depth + 1) + "|" + random_pattern(rng, depth + 1) + ")";
+    case 5: {
+      // Empty alternatives make loop bodies that can match empty.
+      const std::string left = rng() % 4 == 0 ? "" : random_pattern(rng, depth + 1);
+      const std::string right = rng() % 4 == 0 ? "" : random_pattern(rng, depth + 1);
+      return "(" + left + "|" + right + ")";
+    }
     case 6: {
       static const char* quants[] = {"?", "*", "+", "{2}", "{1,3}", "{2,}", "{0,2}"};
       std::string inner = random_pattern(rng, depth + 1);
