@@ -207,7 +207,6 @@ const CASES = [
   },
   {
     name: 'holes in a term list',
-    // eslint-disable-next-line no-sparse-arrays
     call: () => anonymizer.anonymizeWithCustom(TEXT, { name: ['Ann', , 'Bob'] }),
     coded: true,
   },
@@ -250,7 +249,7 @@ const CASES = [
   },
   {
     name: 'a String object as the text',
-    call: () => anonymizer.anonymize(new String(TEXT)),  // eslint-disable-line no-new-wrappers
+    call: () => anonymizer.anonymize(new String(TEXT)),
     coded: true,
   },
 ];

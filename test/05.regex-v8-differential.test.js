@@ -16,7 +16,7 @@ const { toUnicodeExactRegExp } = require('../tools/unicode-exact-regexp.cjs');
 const { mulberry32 } = require('../tools/mulberry32.cjs');
 
 const repoRoot = path.resolve(__dirname, '..');
-const findAllTool = path.join(repoRoot, 'build/tests/core/tests/regex_find_all');
+const findAllTool = path.join(repoRoot, 'build/release/core/tests/regex_find_all');
 const TEXTS_PER_PATTERN = 4000;
 const MAX_TEXT_LENGTH = 80;
 const SEED = Number(process.env.TEXTVEIL_REGEX_SEED ?? 20261220);
@@ -401,4 +401,51 @@ test('hand-picked edge texts give the expected matches in both engines', () => {
       assert.deepEqual(ours[i], v8FindAll(re, text), describeMismatch(pattern, re, text, ours[i]));
     });
   }
+});
+
+// --- detection over all six patterns ---
+
+// The walk the module documents, over V8's translations: from p, every
+// pattern's leftmost-first match at or after p (a sticky-free exec with
+// lastIndex = p, whose translated \b looks behind p), the earliest start
+// wins, ties by rank, and p moves to its end.
+const RANKED = [
+  ['Url', 'url'], ['Email', 'email'], ['CreditCard', 'creditcard'],
+  ['IpAddress', 'ipaddress'], ['Ssn', 'ssn'], ['Phone', 'phone'],
+];
+
+function v8Detect(regexps, text) {
+  const found = [];
+  let p = 0;
+  for (;;) {
+    let best = null;
+    for (const [re, entityType] of regexps) {
+      re.lastIndex = p;
+      const m = re.exec(text);
+      if (m && (best === null || m.index < best.index)) best = { index: m.index, end: m.index + m[0].length, entityType };
+    }
+    if (best === null) return found;
+    found.push([best.entityType, utf8Offset(text, best.index), utf8Offset(text, best.end)]);
+    p = best.end;
+  }
+}
+
+test('detection with all six types follows the walk rule on generated texts', async () => {
+  const { Anonymizer } = require('..');
+  const generate = await generatorReady;
+  const rng = mulberry32(SEED ^ 0x5eed);
+  const names = RANKED.map(([name]) => name);
+  const regexps = RANKED.map(([name, entityType]) => [toV8RegExp(PATTERNS[name]), entityType]);
+  const anonymizer = new Anonymizer(['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url']);
+  let severalEntities = 0;
+  for (let i = 0; i < TEXTS_PER_PATTERN; i++) {
+    // Two texts glued together, so one pattern's match often runs into the next.
+    const pick = () => names[Math.floor(rng() * names.length)];
+    const text = generate(rng, pick()) + (rng() < 0.5 ? '' : ' ') + generate(rng, pick());
+    const expected = v8Detect(regexps, text);
+    const ours = anonymizer.anonymize(text).entities.map((e) => [e.entityType, e.start, e.end]);
+    if (expected.length > 1) severalEntities++;
+    assert.deepEqual(ours, expected, `text ${escapeText(text)} (seed ${SEED})`);
+  }
+  assert.ok(severalEntities >= TEXTS_PER_PATTERN / 10, `only ${severalEntities} texts have several entities`);
 });

@@ -82,3 +82,26 @@ test('an instance built from an empty list returns the text unchanged', () => {
   const text = 'bob@example.com 4111111111111111';
   assert.deepEqual(new Anonymizer([]).anonymize(text), { anonymizedText: text, mapping: {}, entities: [] });
 });
+
+test('after an overlap the search goes on, so no match is left in the clear', () => {
+  const cases = [
+    { types: ['phone', 'credit_card', 'ssn'], text: 'Call 555-123-4567 4111 1111 1111 1111',
+      values: [['phone', '555-123-4567'], ['creditcard', '4111 1111 1111 1111']] },
+    { types: ['phone', 'credit_card', 'ssn'], text: 'ssn 123-45-6789 4111-1111-1111-1111.',
+      values: [['ssn', '123-45-6789'], ['creditcard', '4111-1111-1111-1111']] },
+    { types: ALL_TYPES, text: 'card 4111 1111 1111 1111.jane@example.com',
+      values: [['creditcard', '4111 1111 1111 1111'], ['email', '.jane@example.com']] },
+    { types: ALL_TYPES, text: '1.1.1.111-222-333-4444',
+      values: [['ipaddress', '1.1.1.111'], ['phone', '222-333-4444']] },
+    { types: ['credit_card'], custom: { ref: ['Ref 4111'] }, text: 'Ref 4111 1111 1111 1111 2222',
+      values: [['ref', 'Ref 4111'], ['creditcard', '1111 1111 1111 2222']] },
+  ];
+  for (const { types, custom, text, values } of cases) {
+    const anonymizer = new Anonymizer(types);
+    const result = custom ? anonymizer.anonymizeWithCustom(text, custom) : anonymizer.anonymize(text);
+    assert.deepEqual(result.entities.map((e) => [e.entityType, e.value]), values, text);
+    const outsidePlaceholders = result.anonymizedText.replace(/[A-Z_]+_[0-9a-f]{32}/g, '');
+    assert.doesNotMatch(outsidePlaceholders, /\d/, `digits left in the clear: ${result.anonymizedText}`);
+    assert.equal(anonymizer.deanonymize(result.anonymizedText, result.mapping), text);
+  }
+});

@@ -4,22 +4,27 @@
 #   cpp       the C++ suite built with AddressSanitizer and UBSan (g++, build/asan)
 #   addon     the JavaScript suite against an addon built with both (build/asan-addon),
 #             the sanitizer runtime preloaded into node, leak detection on
-#   valgrind  memcheck over the C++ test binary of build/tests: no errors, no leaks
+#   valgrind  memcheck over the C++ test binary of the local build: no errors, no leaks
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/jobs.sh
 root="$PWD"
 parts=("$@")
 [ ${#parts[@]} -eq 0 ] && parts=(cpp addon valgrind)
-jobs="$(nproc)"
+jobs="$(textveil_jobs)"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# -O1: the sanitizers' own advice, and half the build time of -O2.
+optimize="-O1 -g"
 
 run_cpp() {
   # -Wno-maybe-uninitialized: with -fsanitize=address, g++ 12 reports it
   # inside libstdc++'s <regex>, which the tests use; no other warning is off.
   cmake -S . -B build/asan -DTEXTVEIL_TESTS=ON -DTEXTVEIL_SANITIZE=address,undefined \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimize" \
+    -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
   cmake --build build/asan -j "$jobs"
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 }
@@ -33,7 +38,7 @@ js_files_loading_the_addon() {
 
 run_addon() {
   npx cmake-js compile --out build/asan-addon -B RelWithDebInfo \
-    --CDTEXTVEIL_SANITIZE=address,undefined -p "$jobs" >/dev/null
+    --CDTEXTVEIL_SANITIZE=address,undefined "--CDCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimize" -p "$jobs" >/dev/null
   # The suite compiles a fixture with cc; the toolchain would inherit the
   # preloaded runtime and fail on leaks of its own, so it runs without it.
   local shims=build/asan-addon/shims
@@ -42,24 +47,31 @@ run_addon() {
   chmod +x "$shims/cc"
   # tools/use-addon.cjs makes every require of the package (also in workers
   # and in the node processes the suite starts) load this build instead.
+  # Leak checks in the test processes only (tools/use-addon.cjs): the
+  # runner at depth 0 starts them at depth 1.
   PATH="$root/$shims:$PATH" \
+  ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+  TEXTVEIL_LEAK_CHECK_DEPTH=1 \
   LD_PRELOAD="$(g++ -print-file-name=libasan.so)" \
   LSAN_OPTIONS="suppressions=$root/tools/lsan-js-suite.supp:print_suppressions=0" \
   TEXTVEIL_ADDON="$root/build/asan-addon/RelWithDebInfo/textveil.node" \
   NODE_OPTIONS="--require $root/tools/use-addon.cjs" \
-    node --test $(js_files_loading_the_addon)
+    node --test --test-concurrency="$jobs" $(js_files_loading_the_addon)
 }
 
 run_valgrind() {
-  cmake -S . -B build/tests -DTEXTVEIL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build/tests -j "$jobs" --target textveil_tests
-  # The signal test arms a 100 µs timer and then restores SIGALRM's default
-  # action; valgrind delivers a signal still queued after that, which ends
-  # the process. Natively it runs in every suite above.
+  node tools/build.mjs >/dev/null
+  # Left out: the signal test arms a 100 µs timer and then restores
+  # SIGALRM's default action, and valgrind delivers a signal still queued
+  # after that, which ends the process; and the two slowest property tests
+  # (a minute of the two under valgrind), whose code paths the example tests
+  # cover. All three run natively and under the sanitizers.
+  local skipped=FillRandomBytes.FillInterruptedBySignalsIsStillComplete
+  skipped+=:DeanonymizeDifferential.OnePassAgreesWithTheSequentialRule
+  skipped+=:RegexDifferential.AgreesWithBacktrackerOnRandomPatterns
   valgrind --error-exitcode=1 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-    --quiet build/tests/core/tests/textveil_tests --gtest_brief=1 \
-    --gtest_filter=-FillRandomBytes.FillInterruptedBySignalsIsStillComplete
+    --quiet build/release/core/tests/textveil_tests --gtest_brief=1 "--gtest_filter=-$skipped"
 }
 
 for part in "${parts[@]}"; do

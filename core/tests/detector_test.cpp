@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+
+#include "regex/regex.hpp"
 
 namespace textveil {
 namespace {
@@ -76,6 +79,105 @@ TEST(DetectorOverlap, EarlierStartWinsAndTheMoreSpecificPatternBreaksTies) {
               (std::vector<Span>{{EntityKind::IpAddress, "", 0, 11}}));
     EXPECT_EQ(make({EntityKind::Phone, EntityKind::Email, EntityKind::IpAddress}).types(),
               (std::vector<EntityType>{EntityKind::Email, EntityKind::IpAddress, EntityKind::Phone}));
+  }
+}
+
+// After a kept entity the search goes on from its end: a match that
+// overlapped it never hides what starts after it.
+TEST(DetectorOverlap, TheSearchGoesOnFromTheEndOfTheKeptEntity) {
+  const std::vector<EntityType> all = {EntityKind::Email, EntityKind::Phone, EntityKind::Ssn,
+                                       EntityKind::CreditCard, EntityKind::IpAddress, EntityKind::Url};
+  const EntityType ref = EntityType::custom("ref");
+  struct Case {
+    const char* name;
+    std::vector<EntityType> types;
+    CustomEntities custom;
+    std::string text;
+    std::vector<Span> expected;
+  };
+  const Case cases[] = {
+      {"card after a phone", {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn}, {},
+       "Call 555-123-4567 4111 1111 1111 1111",
+       {{EntityKind::Phone, "", 5, 17}, {EntityKind::CreditCard, "", 18, 37}}},
+      {"card after an SSN", {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn}, {},
+       "ssn 123-45-6789 4111-1111-1111-1111.",
+       {{EntityKind::Ssn, "", 4, 15}, {EntityKind::CreditCard, "", 16, 35}}},
+      {"e-mail address after a card", all, {}, "card 4111 1111 1111 1111.jane@example.com",
+       {{EntityKind::CreditCard, "", 5, 24}, {EntityKind::Email, "", 24, 41}}},
+      {"phone after an IPv4 address", all, {}, "1.1.1.111-222-333-4444",
+       {{EntityKind::IpAddress, "", 0, 9}, {EntityKind::Phone, "", 10, 22}}},
+      {"SSN after a phone", {EntityKind::Phone, EntityKind::Ssn}, {}, "555-123-4567 123-45-6789",
+       {{EntityKind::Phone, "", 0, 12}, {EntityKind::Ssn, "", 13, 24}}},
+      {"card after a phone, no space", {EntityKind::Phone, EntityKind::CreditCard}, {},
+       "555-123-4567 4111111111111111",
+       {{EntityKind::Phone, "", 0, 12}, {EntityKind::CreditCard, "", 13, 29}}},
+      {"IPv4 address after a phone", all, {}, "555-123-4567 10.0.0.1",
+       {{EntityKind::Phone, "", 0, 12}, {EntityKind::IpAddress, "", 13, 21}}},
+      {"card after a custom term that overlapped it", {EntityKind::CreditCard}, {{ref, {"Ref 4111"}}},
+       "Ref 4111 1111 1111 1111 2222",
+       {{EntityKind::Custom, "ref", 0, 8}, {EntityKind::CreditCard, "", 9, 28}}},
+      {"custom term after a card that overlapped it", {EntityKind::CreditCard}, {{ref, {"1111 22"}}},
+       "4111 1111 1111 1111 22",
+       {{EntityKind::CreditCard, "", 0, 19}}},
+      // Where a match legitimately covers its neighbour, nothing changes.
+      {"a URL holds an e-mail address", all, {}, "http://a.example/?to=jane@example.com now",
+       {{EntityKind::Url, "", 0, 37}}},
+      {"an SSN beats the phone at its start", all, {}, "123-456789",
+       {{EntityKind::Ssn, "", 0, 10}}},
+      {"an e-mail address holds digits", all, {}, "555-123-4567@example.com",
+       {{EntityKind::Email, "", 0, 24}}},
+  };
+  for (const Case& c : cases) {
+    const EntityDetector d = make(c.types);
+    EXPECT_EQ(spans(d.detect(c.text, c.custom.empty() ? nullptr : &c.custom), c.text), c.expected) << c.name;
+  }
+}
+
+// The documented rule, written out plainly: from p, search every pattern
+// and every term anew and keep the earliest (ties by rank).
+std::vector<Span> detect_by_the_rule(const std::vector<EntityType>& ranked_types,
+                                     const std::vector<regex::Regex>& patterns,
+                                     const CustomEntities& custom, std::string_view text) {
+  std::vector<Span> out;
+  std::size_t p = 0;
+  for (;;) {
+    std::optional<Span> best;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      const auto m = patterns[i].find(text, p);
+      if (m && (!best || m->start < best->start)) best = Span{ranked_types[i].kind(), "", m->start, m->end};
+    }
+    for (const CustomTermList& list : custom) {
+      for (const std::string& term : list.terms) {
+        const std::size_t at = term.empty() ? std::string_view::npos : text.find(term, p);
+        if (at != std::string_view::npos && (!best || at < best->start)) {
+          best = Span{list.entity_type.kind(), list.entity_type.custom_name(), at, at + term.size()};
+        }
+      }
+    }
+    if (!best) return out;
+    out.push_back(*best);
+    p = best->end;
+  }
+}
+
+TEST(DetectorOverlap, AgreesWithTheRuleOnOverlapDenseTexts) {
+  const EntityDetector d = make({EntityKind::Phone, EntityKind::Ssn, EntityKind::Email, EntityKind::Url,
+                                 EntityKind::IpAddress, EntityKind::CreditCard});
+  // Pieces of every digit shape, so matches of different patterns overlap
+  // often; custom terms that end inside them.
+  static const char* units[] = {"4111", "1111", "555", "123", "45", "6789", " ", "-", ".", "@x.io", "a",
+                                "http://", "1.1.1.", "\u0663", "\u00E9", "Ref 4", "11 2", "22"};
+  CustomEntities custom{{EntityType::custom("ref"), {"Ref 4", "11 2"}}, {EntityKind::Phone, {"1-5"}}};
+  std::vector<regex::Regex> patterns;
+  for (const EntityType& t : d.types()) patterns.push_back(regex::Regex::compile(pattern_for(t).value()).value());
+  std::mt19937 rng(11);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    const int len = static_cast<int>(rng() % 40);
+    for (int k = 0; k < len; ++k) text += units[rng() % std::size(units)];
+    const bool with_custom = i % 2 == 0;
+    const auto got = spans(d.detect(text, with_custom ? &custom : nullptr), text);
+    ASSERT_EQ(got, detect_by_the_rule(d.types(), patterns, with_custom ? custom : CustomEntities{}, text)) << text;
   }
 }
 

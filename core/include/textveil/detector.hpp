@@ -50,9 +50,11 @@ class EntityDetector {
   EntityDetector& operator=(EntityDetector&&) noexcept;
   ~EntityDetector();
 
-  // Sorted by start, pairwise non-overlapping; ties at equal start go to
-  // pattern matches first (in visiting order), then to custom terms in
-  // entry order and list order. Empty terms are skipped.
+  // One walk from p = 0: the earliest-starting candidate from p is kept
+  // and p moves to its end, where every pattern and term is looked at
+  // again. Ties at equal start go to pattern matches first (in visiting
+  // order), then to custom terms in entry order and list order. Sorted by
+  // start, pairwise non-overlapping. Empty terms are skipped.
   std::vector<DetectedEntity> detect(std::string_view text,
                                      const CustomEntities* custom_entities) const;
 

@@ -1,7 +1,16 @@
-// Detection: every pattern's matches and every custom term's occurrences
-// become candidates; ordered by start (ties: patterns in their order, then
-// custom terms in entry and list order), the earliest-starting one wins and
-// anything overlapping it is dropped.
+// Detection walks the text once from p = 0: every pattern offers its
+// leftmost-first match from p, every custom term its occurrences from p;
+// the candidate with the smallest start is kept (ties: patterns in their
+// order, then custom terms in entry and list order), p moves to its end,
+// and the walk goes on. So a match that overlapped a kept one never hides
+// what starts after it.
+//
+// Whether a pattern matches at a start, and where that leftmost-first
+// match ends, depends on the start alone (a \b sees the character before
+// it either way). So a pattern's pending match stays valid while it starts
+// at or after p, and the pattern is searched again, from p, only when a
+// kept entity ended inside its pending match: each pattern scans the text
+// once, plus the tails of the matches that lost.
 //
 // Custom terms are searched in one pass for all of them, however many.
 // Only the first listing of a term's bytes can ever win a tie, so later
@@ -11,12 +20,14 @@
 #include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "detection/patterns.hpp"
 #include "literal/aho_corasick.hpp"
 #include "literal/prefix_index.hpp"
 #include "regex/regex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace textveil {
 
@@ -125,19 +136,47 @@ struct Candidate {
   }
 };
 
+// One pattern's pending match during the walk.
+class PatternCursor {
+ public:
+  PatternCursor(const regex::Regex& regex, std::uint32_t rank) : searcher_(regex), rank_(rank) {}
+
+  // The pattern's leftmost-first match from p, if any.
+  std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {
+    if (done_) return std::nullopt;
+    if (!pending_ || pending_->start < p) {
+      const auto m = searcher_.find(text, static_cast<std::size_t>(p));
+      if (!m) {
+        done_ = true;
+        return std::nullopt;
+      }
+      pending_ = Candidate{m->start, m->end, rank_};
+    }
+    return pending_;
+  }
+
+ private:
+  regex::Regex::Searcher searcher_;
+  std::uint32_t rank_;
+  std::optional<Candidate> pending_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
                                                    const CustomEntities* custom_entities) const {
+  // Custom occurrences do not depend on p; only the best-ranked one at
+  // each start can win, and one that starts before p is passed over.
   std::vector<Candidate> candidates;
   std::vector<const EntityType*> type_of_rank;
+  std::vector<PatternCursor> cursors;
+  cursors.reserve(patterns_.size());
 
   for (const Pattern& p : patterns_) {
     const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
     type_of_rank.push_back(&p.type);
-    for (const regex::Match& m : p.regex->find_all(text)) {
-      candidates.push_back({m.start, m.end, rank});
-    }
+    cursors.emplace_back(*p.regex, rank);
   }
 
   if (custom_entities != nullptr) {
@@ -174,12 +213,24 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   std::sort(candidates.begin(), candidates.end());
 
   std::vector<DetectedEntity> kept;
-  std::uint64_t kept_end = 0;
-  for (const Candidate& c : candidates) {
-    if (!kept.empty() && c.start < kept_end) continue;
-    kept.push_back(DetectedEntity{*type_of_rank[c.rank], std::string(text.substr(c.start, c.end - c.start)),
-                                  c.start, c.end});
-    kept_end = c.end;
+  std::uint64_t p = 0;
+  std::size_t next_custom = 0;
+  for (;;) {
+    std::optional<Candidate> best;
+    for (PatternCursor& cursor : cursors) {
+      const auto c = cursor.next_from(text, p);
+      if (c && (!best || *c < *best)) best = c;
+    }
+    while (next_custom < candidates.size() && candidates[next_custom].start < p) ++next_custom;
+    if (next_custom < candidates.size() && (!best || candidates[next_custom] < *best)) {
+      best = candidates[next_custom];
+    }
+    if (!best) break;
+    kept.push_back(DetectedEntity{*type_of_rank[best->rank],
+                                  std::string(text.substr(best->start, best->end - best->start)),
+                                  best->start, best->end});
+    // No pattern or term matches empty; were one to, the walk still moves on.
+    p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
   }
   return kept;
 }

@@ -265,6 +265,20 @@ std::optional<Match> Regex::find(std::string_view text, std::size_t from) const 
   return impl_->find(text, from, scratch);
 }
 
+struct Regex::Searcher::Caches {
+  CompiledRegex::Scratch scratch;
+};
+
+Regex::Searcher::Searcher(const Regex& regex)
+    : regex_(regex.impl_.get()), caches_(std::make_unique<Caches>()) {}
+Regex::Searcher::Searcher(Searcher&&) noexcept = default;
+Regex::Searcher& Regex::Searcher::operator=(Searcher&&) noexcept = default;
+Regex::Searcher::~Searcher() = default;
+
+std::optional<Match> Regex::Searcher::find(std::string_view text, std::size_t from) {
+  return regex_->find(text, from, caches_->scratch);
+}
+
 std::vector<Match> Regex::find_all(std::string_view text) const {
   std::vector<Match> out;
   CompiledRegex::Scratch scratch;

@@ -75,6 +75,22 @@ class Regex {
   // How matches are found, for benchmarks and diagnostics.
   std::string_view strategy() const noexcept;
 
+  // Many searches of one text from increasing positions, sharing the lazy
+  // caches that `find` would build anew on every call.
+  class Searcher {
+   public:
+    explicit Searcher(const Regex& regex);
+    Searcher(Searcher&&) noexcept;
+    Searcher& operator=(Searcher&&) noexcept;
+    ~Searcher();
+    std::optional<Match> find(std::string_view text, std::size_t from);
+
+   private:
+    struct Caches;
+    const CompiledRegex* regex_;
+    std::unique_ptr<Caches> caches_;
+  };
+
  private:
   explicit Regex(std::unique_ptr<CompiledRegex> impl);
   std::unique_ptr<CompiledRegex> impl_;

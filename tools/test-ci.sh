@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The long forms CI runs after `npm test`: the Node.js version matrix, the
+# fuzz targets (committed seeds, then a fixed number of inputs from a fixed
+# seed), the suites under the sanitizers and valgrind, and the stress
+# scripts. Each step says how long it took; the first failure ends the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+step() {
+  local name="$1"
+  shift
+  local start=$SECONDS
+  echo "== $name"
+  "$@"
+  echo "== $name: done in $((SECONDS - start)) s"
+}
+
+step "Node.js versions" bash tools/node-versions-smoke.sh
+step "fuzz" bash tools/fuzz.sh --ci
+step "sanitizers and valgrind" bash tools/sanitize.sh
+step "stress" node stress/run.js
