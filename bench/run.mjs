@@ -19,7 +19,9 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
+import { ADVERSARIAL } from './corpus/adversarial.mjs';
 import { renderReport } from './report/render.mjs';
+import { buildJobs } from '../tools/build-settings.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..');
@@ -86,7 +88,7 @@ function checkLibraries() {
 
 function ensureCorpora() {
   const wanted = ['prose', 'logs', 'mixed'].map((k) => `${k}-${large ? '64m' : '8m'}.txt`);
-  wanted.push('deny-10000.txt', `adv-digit-run-${large ? '64m' : '8m'}.txt`);
+  wanted.push('deny-10000.txt', ...Object.keys(ADVERSARIAL).map((a) => `adv-${a}-${large ? '64m' : '8m'}.txt`));
   if (wanted.every((f) => fs.existsSync(path.join(corpusDir, f)))) return;
   const r = run(process.execPath, [path.join(here, 'corpus/generate.mjs'), '--out', corpusDir, ...(large ? ['--large'] : [])]);
   if (!r.ok) fail(r.message);
@@ -95,7 +97,7 @@ function ensureCorpora() {
 function buildNative() {
   const configure = run('cmake', ['-S', '.', '-B', buildDir, '-DTEXTVEIL_BENCH=ON', '-DCMAKE_BUILD_TYPE=Release']);
   if (!configure.ok) fail(configure.message);
-  const build = run('cmake', ['--build', buildDir, '-j', String(os.availableParallelism?.() ?? os.cpus().length)]);
+  const build = run('cmake', ['--build', buildDir, '-j', String(buildJobs())]);
   if (!build.ok) fail(build.message);
 }
 
@@ -105,7 +107,7 @@ function buildNative() {
 function buildAddon() {
   const cmakeJs = path.join(repoRoot, 'node_modules/.bin/cmake-js');
   if (!fs.existsSync(cmakeJs)) fail('node_modules is missing: run `npm install` first');
-  const r = run(cmakeJs, ['compile', '--out', 'build/release']);
+  const r = run(cmakeJs, ['compile', '--out', 'build/release', '-p', String(buildJobs())]);
   if (r.ok) return null;
   if (!fs.existsSync(path.join(repoRoot, 'build/release/Release/textveil.node'))) fail(r.message);
   const note = `the addon failed to rebuild (${r.message}); the JavaScript figures come from the addon built before`;

@@ -18,4 +18,10 @@ export const ADVERSARIAL = {
   'a-at-run': (bytes) => cycle('a@', bytes),
   'dotted-digits': (bytes) => cycle('1.', bytes),
   'word-nonword': (bytes) => cycle('a-', bytes),
+  // Overlaps everywhere: each kept match ends inside another pattern's
+  // first match, so detection looks again after every one of them.
+  'phone-then-card': (bytes) => cycle('555-123-4567 4111 1111 1111 1111 ', bytes),
+  'ssn-then-card': (bytes) => cycle('123-45-6789 4111-1111-1111-1111 ', bytes),
+  // Scanned with the custom term "Ref 4111" as well, which ends inside a card.
+  'term-into-card': (bytes) => cycle('Ref 4111 1111 1111 1111 2222 ', bytes),
 };

@@ -14,6 +14,7 @@ import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
+import { ADVERSARIAL } from '../corpus/adversarial.mjs';
 import { megabytesPerSecond, timeCall } from './timing.mjs';
 import { makeV8Anonymizer } from './v8_masking.mjs';
 import { readBuiltinPatterns, toNaive, toUnicodeExact } from './v8_patterns.mjs';
@@ -30,7 +31,7 @@ const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(repoRoot, 'buil
 
 const KINDS = ['prose', 'logs', 'mixed'];
 const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
-const ADVERSARIAL = ['email-run', 'digit-run', 'url-punct-run', 'a-at-run', 'dotted-digits', 'word-nonword'];
+const ADVERSARIAL_INPUTS = Object.keys(ADVERSARIAL);
 const OUR_SIZES = large ? ['1k', '64k', '1m', '8m', '64m'] : ['1k', '64k', '1m', '8m'];
 const PEER_SIZES = ['1k', '64k', '1m'];
 
@@ -151,7 +152,7 @@ function main() {
 
   // Adversarial inputs: ours from 256 KiB, the peers from 4 KiB until a call
   // takes longer than a quarter second, which for a quadratic peer comes soon.
-  for (const input of ADVERSARIAL) {
+  for (const input of ADVERSARIAL_INPUTS) {
     const whole = readCorpus(`adv-${input}-8m`) ?? readCorpus(`adv-${input}-1m`);
     if (whole === null) continue;
     for (let bytes = 256 << 10; bytes <= Math.min(whole.length, 2 << 20); bytes *= 2) {

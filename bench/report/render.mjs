@@ -2,10 +2,11 @@
 // and every peer with the ratio to ours, scaling, deny lists, memory, match
 // counts against the peers, and the targets with what was measured.
 
+import { ADVERSARIAL } from '../corpus/adversarial.mjs';
 import { collectResults, series, sizeBytes, worstDoubling } from './results.mjs';
 
 const KINDS = ['prose', 'logs', 'mixed'];
-const ADVERSARIAL = ['email-run', 'digit-run', 'url-punct-run', 'a-at-run', 'dotted-digits', 'word-nonword'];
+const ADVERSARIAL_INPUTS = Object.keys(ADVERSARIAL);
 const PATTERNS = [
   ['email', 'Email'], ['phone', 'Phone'], ['ssn', 'Ssn'],
   ['credit_card', 'CreditCard'], ['ip_address', 'IpAddress'], ['url', 'Url'],
@@ -87,12 +88,17 @@ function scalingTable(results) {
     ['redact-pii', (i) => `js:redact-pii/redact/${i}`, 0],
   ].filter(([, name]) => series(results, name('adv-digit-run')).length > 1 || series(results, name('prose')).length > 1);
   const lines = header(['input', ...engines.map(([label]) => label)]);
-  const inputs = [...ADVERSARIAL.map((a) => `adv-${a}`), ...KINDS];
+  const inputs = [...ADVERSARIAL_INPUTS.map((a) => `adv-${a}`), ...KINDS];
   for (const input of inputs) {
     lines.push(row([input, ...engines.map(([, name, from]) => {
       const floor = KINDS.includes(input) ? 64 << 10 : from;
       return scalingCell(series(results, name(input)), floor);
     })]));
+  }
+  const withTerm = series(results, 'textveil/all+ref/adv-term-into-card');
+  if (withTerm.length > 1) {
+    lines.push(row(['adv-term-into-card, with the term "Ref 4111"', scalingCell(withTerm, 256 << 10),
+      ...engines.slice(1).map(() => '—')]));
   }
   return lines;
 }
@@ -150,7 +156,7 @@ function targets(results) {
     add(`10,000 terms cost at most 2× 10 terms (${label})`, ratio, ratio <= 2);
   }
   let worst = -Infinity;
-  for (const input of [...ADVERSARIAL.map((a) => `adv-${a}`), ...KINDS]) {
+  for (const input of [...ADVERSARIAL_INPUTS.map((a) => `adv-${a}`), ...KINDS]) {
     for (const prefix of [`textveil/all/${input}`, `js:textveil/anonymize/${input}`]) {
       const w = worstDoubling(series(results, prefix), KINDS.includes(input) ? 64 << 10 : 256 << 10);
       if (w) worst = Math.max(worst, w.ratio);
