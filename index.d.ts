@@ -1,6 +1,7 @@
 /**
  * Names that select a built-in entity type. The constructor accepts them in
- * any letter case; any other name makes construction throw.
+ * any letter case (`'Email'`, `'IP_ADDRESS'`); any other name makes
+ * construction throw.
  */
 export type EntityTypeName = 'email' | 'phone' | 'ssn' | 'credit_card' | 'ip_address' | 'url';
 
@@ -74,8 +75,12 @@ export interface AnonymizerError extends Error {
 }
 
 export class Anonymizer {
-  /** Compiles one pattern per listed type; a name listed twice counts once. */
-  constructor(entityTypes: readonly (EntityTypeName | Uppercase<EntityTypeName>)[]);
+  /**
+   * Compiles one pattern per listed type; a name listed twice counts once.
+   * Any string is accepted here, since the names match in any letter case;
+   * editors still suggest the six.
+   */
+  constructor(entityTypes: readonly (EntityTypeName | (string & {}))[]);
 
   anonymize(text: string): AnonymizationResult;
 

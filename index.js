@@ -1,6 +1,7 @@
 'use strict';
 
-// The addon is built on install by cmake-js into build/release/Release.
-const { Anonymizer } = require('./build/release/Release/textveil.node');
+const { loadAddon } = require('./lib/load-addon');
+
+const { Anonymizer } = loadAddon();
 
 module.exports = { Anonymizer };

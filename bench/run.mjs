@@ -21,7 +21,7 @@ import { fileURLToPath } from 'node:url';
 
 import { ADVERSARIAL } from './corpus/adversarial.mjs';
 import { renderReport } from './report/render.mjs';
-import { buildJobs } from '../tools/build-settings.mjs';
+import buildSettings from '../lib/build-settings.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..');
@@ -86,6 +86,14 @@ function checkLibraries() {
   return missing.map((l) => l.module);
 }
 
+// The JavaScript peers live in bench/package.json, so that a clone's
+// `npm install` does not pull them; installed here on first use.
+function ensureBenchPackages() {
+  if (fs.existsSync(path.join(here, 'node_modules/redact-pii'))) return;
+  const r = run('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], { cwd: here });
+  if (!r.ok) console.log(`bench: the JavaScript peers could not be installed (${r.message}); they are left out`);
+}
+
 function ensureCorpora() {
   const wanted = ['prose', 'logs', 'mixed'].map((k) => `${k}-${large ? '64m' : '8m'}.txt`);
   wanted.push('deny-10000.txt', ...Object.keys(ADVERSARIAL).map((a) => `adv-${a}-${large ? '64m' : '8m'}.txt`));
@@ -97,7 +105,7 @@ function ensureCorpora() {
 function buildNative() {
   const configure = run('cmake', ['-S', '.', '-B', buildDir, '-DTEXTVEIL_BENCH=ON', '-DCMAKE_BUILD_TYPE=Release']);
   if (!configure.ok) fail(configure.message);
-  const build = run('cmake', ['--build', buildDir, '-j', String(buildJobs())]);
+  const build = run('cmake', ['--build', buildDir, '-j', String(buildSettings.buildJobs())]);
   if (!build.ok) fail(build.message);
 }
 
@@ -107,7 +115,7 @@ function buildNative() {
 function buildAddon() {
   const cmakeJs = path.join(repoRoot, 'node_modules/.bin/cmake-js');
   if (!fs.existsSync(cmakeJs)) fail('node_modules is missing: run `npm install` first');
-  const r = run(cmakeJs, ['compile', '--out', 'build/release', '-p', String(buildJobs())]);
+  const r = run(cmakeJs, ['compile', '--out', 'build/release', '-p', String(buildSettings.buildJobs())]);
   if (r.ok) return null;
   if (!fs.existsSync(path.join(repoRoot, 'build/release/Release/textveil.node'))) fail(r.message);
   const note = `the addon failed to rebuild (${r.message}); the JavaScript figures come from the addon built before`;
@@ -182,6 +190,7 @@ function main() {
     if (missing.includes('benchmark')) fail('Google Benchmark is required for the C++ benchmarks');
     fs.mkdirSync(resultsDir, { recursive: true });
     ensureCorpora();
+    ensureBenchPackages();
     buildNative();
     addonNote = buildAddon();
     cpp = runCppBenchmarks();

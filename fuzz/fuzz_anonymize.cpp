@@ -80,7 +80,16 @@ bool is_placeholder_tail(std::string_view s, std::size_t pos) {
 }
 
 void check_entities(std::string_view text, const CustomEntities& lists, const AnonymizationResult& r) {
+  // Detection walks from the end of each kept entity: from there no
+  // pattern may match before the next entity starts, and a pattern entity
+  // is what its pattern finds from there.
   std::uint64_t previous_end = 0;
+  const auto nothing_before = [&](std::uint64_t start) {
+    for (const auto& [type, re] : engines().patterns) {
+      const auto m = re.find(text, previous_end);
+      require(!m || m->start >= start, "no pattern match starts before the next entity");
+    }
+  };
   for (const auto& e : r.entities) {
     require(e.start < e.end && e.end <= text.size(), "entity inside the text");
     require(e.start >= previous_end, "entities sorted and disjoint");
@@ -88,7 +97,7 @@ void check_entities(std::string_view text, const CustomEntities& lists, const An
                 textveil::fuzz::is_character_boundary(text, e.end),
             "entity on character boundaries");
     require(e.value == text.substr(e.start, e.end - e.start), "entity value is its slice", e.value);
-    previous_end = e.end;
+    nothing_before(e.start);
 
     // Its type is that of a list holding the value, or of the pattern that matched it.
     bool explained = std::any_of(lists.begin(), lists.end(), [&](const auto& list) {
@@ -97,12 +106,12 @@ void check_entities(std::string_view text, const CustomEntities& lists, const An
     });
     for (const auto& [type, re] : engines().patterns) {
       if (explained || !(type == e.entity_type)) continue;
-      const auto matches = re.find_all(text);
-      explained = std::find(matches.begin(), matches.end(),
-                            textveil::regex::Match{e.start, e.end}) != matches.end();
+      explained = re.find(text, previous_end) == textveil::regex::Match{e.start, e.end};
     }
     require(explained, "entity type matches how it was found", e.value);
+    previous_end = e.end;
   }
+  nothing_before(text.size() + 1);
 
   std::set<std::string> values, placeholders;
   for (const auto& m : r.mapping) {

@@ -138,6 +138,25 @@ test('--types and --terms choose what is masked', (t) => {
   assert.match(stdout, /ssn EMAIL_[0-9a-f]{32};/);
 });
 
+test('short flags group, and --entities - writes the entity lines to standard output', (t) => {
+  const dir = tempDir(t);
+  const ticket = write(dir, 'ticket.txt', TICKET);
+  const grouped = run(['mask', '-qfm', path.join(dir, 'map.json'), '--types', 'email', ticket], { cwd: dir });
+  assert.equal(grouped.status, 0, grouped.stderr);
+  assert.ok(!grouped.stdout.includes(SECRETS.email));
+  assert.ok(fs.existsSync(path.join(dir, 'map.json')));
+
+  const listed = run(['mask', '--entities', '-', '--types', 'email', ticket], { cwd: dir });
+  assert.equal(listed.status, 0, listed.stderr);
+  assert.ok(!fs.existsSync(path.join(dir, '-')), 'a file named - was created');
+  const lines = listed.stdout.trimEnd().split('\n').map((line) => JSON.parse(line));
+  assert.ok(lines.length > 0);
+  for (const entity of lines) {
+    assert.equal(entity.type, 'email');
+    assert.equal(Buffer.from(TICKET).subarray(entity.start, entity.end).toString(), SECRETS.email);
+  }
+});
+
 test('the mapping file is created with mode 0600 whatever the umask', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET);
@@ -321,7 +340,19 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
     { args: ['mask', ticket, path.join(dir, 'missing.txt')], status: 1, message: /cannot read .*missing\.txt: no such file/ },
     { args: ['mask', dir], status: 1, message: /is a directory/ },
     { args: ['mask', '--terms', path.join(dir, 'none.json'), ticket], status: 1, message: /cannot read terms file .*: no such file/ },
-    { args: ['mask', '--terms', file('bad.json', secretJson), ticket], status: 1, message: /terms file .*bad\.json is not valid JSON/ },
+    {
+      args: ['mask', '--terms', file('bad.json', secretJson), ticket],
+      status: 1,
+      message: new RegExp(`terms file .*bad\\.json is not valid JSON \\(line 1, column ${secretJson.indexOf('oops') + 1}\\)`),
+    },
+    {
+      args: ['mask', '--terms', file('late.json', `{"PERSON":\n  ["${SECRETS.person}",]}`), ticket],
+      status: 1,
+      message: new RegExp(`not valid JSON \\(line 2, column ${SECRETS.person.length + 7}\\)`),
+    },
+    { args: ['mask', '--terms', file('short.json', '{"PERSON": ['), ticket], status: 1, message: /\(line 1, column 13\)/ },
+    { args: ['mask', '-fz', ticket], status: 2, message: /unknown option -z/ },
+    { args: ['mask', '--quiet=yes', ticket], status: 2, message: /--quiet takes no value/ },
     {
       args: ['mask', '--terms', file('list.json', JSON.stringify([SECRETS.person])), ticket],
       status: 1,

@@ -7,7 +7,9 @@ import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { buildDir, buildJobs } from './build-settings.mjs';
+import settings from '../lib/build-settings.js';
+
+const { buildDir, buildJobs } = settings;
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 

@@ -29,11 +29,12 @@ run_cpp() {
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 }
 
-# Files of the suite that never load the addon: 05 runs the C++ regex tool
-# against V8, 85 type-checks the declarations with tsc (minutes under the
-# sanitizer runtime, for nothing the addon does).
+# Files of the suite left out: 05 runs the C++ regex tool against V8 (its
+# one detection test is also in 30), 85 type-checks the declarations with
+# tsc (minutes under the sanitizer runtime, for nothing the addon does), 95
+# installs the packed package with an unsanitized prebuild.
 js_files_loading_the_addon() {
-  ls test/*.test.js | grep -v -e '/05\.regex-v8-differential\.' -e '/85\.types\.'
+  ls test/*.test.js | grep -v -e '/05\.regex-v8-differential\.' -e '/85\.types\.' -e '/95\.package\.'
 }
 
 run_addon() {

@@ -3,7 +3,9 @@
 // named on the command line: `cpp`, `js`, or both when none is named.
 // Building first every time means a C++ edit is never tested against a
 // stale addon; a warm build is a no-op of a few seconds.
-import { buildDir, buildJobs } from './build-settings.mjs';
+import settings from '../lib/build-settings.js';
+
+const { buildDir, buildJobs } = settings;
 import { buildWithTests, runOrExit } from './build.mjs';
 
 const wanted = process.argv.slice(2);

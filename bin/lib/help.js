@@ -40,7 +40,8 @@ Options:
                        personal data in the clear: keep it private
   --entities FILE      write one JSON line per entity found to FILE:
                        {"file","type","start","end","placeholder"}, with byte
-                       offsets into that input file (no values)
+                       offsets into that input file (no values); "-" writes
+                       them to standard output instead of the masked text
   -f, --force          replace an existing --mapping or --entities file
   -j, --jobs N         mask in N worker threads (default 1); same result
   -q, --quiet          no progress bar (shown on a terminal for large inputs)

@@ -3,9 +3,11 @@
 const fs = require('node:fs');
 const { Failure } = require('./cli-errors');
 const { describeFsError } = require('./fs-error-text');
+const { jsonErrorPosition } = require('./json-error-position');
 
 // JSON.parse quotes the text around a syntax error, and these files hold
-// personal data: report only where the error is.
+// personal data: report only where the error is, found by our own scan
+// (Node 20's message has no position).
 function readJsonFile(file, what) {
   let text;
   try {
@@ -15,9 +17,9 @@ function readJsonFile(file, what) {
   }
   try {
     return JSON.parse(text);
-  } catch (error) {
-    const match = /at position (\d+)/.exec(error.message);
-    throw new Failure(`${what} ${file} is not valid JSON${match ? ` (${lineAndColumn(text, Number(match[1]))})` : ''}`);
+  } catch {
+    const position = jsonErrorPosition(text);
+    throw new Failure(`${what} ${file} is not valid JSON${position === null ? '' : ` (${lineAndColumn(text, position)})`}`);
   }
 }
 

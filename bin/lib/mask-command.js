@@ -15,6 +15,8 @@ const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
 const { parseJobs, chunkBytesFromEnvironment } = require('./settings');
 
+const STDOUT = '-';
+
 const OPTIONS = {
   types: { value: true },
   terms: { value: true },
@@ -47,12 +49,17 @@ async function runMask(argv) {
     const mappingFile = options.mapping === undefined ? null
       : new ReservedOutputFile(options.mapping, { force: options.force, mode: 0o600, what: 'mapping file' });
     if (mappingFile) outputs.push(mappingFile);
-    const entitiesFile = options.entities === undefined ? null
+    // `--entities -`: the entity lines go to standard output, in place of
+    // the masked text (the two interleaved would serve nobody).
+    const entitiesToStdout = options.entities === STDOUT;
+    const entitiesFile = options.entities === undefined || entitiesToStdout ? null
       : new ReservedOutputFile(options.entities, { force: options.force, what: 'entities file' });
     if (entitiesFile) outputs.push(entitiesFile);
 
     const merger = new PlaceholderMerger();
-    await maskInputs({ inputs, types, terms, jobs, chunkBytes, quiet: options.quiet, merger, entitiesFile });
+    await maskInputs({
+      inputs, types, terms, jobs, chunkBytes, quiet: options.quiet, merger, entitiesFile, entitiesToStdout,
+    });
     if (mappingFile) writeMapping(mappingFile, merger.entries());
     for (const output of outputs) output.commit();
   } catch (error) {
@@ -61,7 +68,7 @@ async function runMask(argv) {
   }
 }
 
-async function maskInputs({ inputs, types, terms, jobs, chunkBytes, quiet, merger, entitiesFile }) {
+async function maskInputs({ inputs, types, terms, jobs, chunkBytes, quiet, merger, entitiesFile, entitiesToStdout }) {
   if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
     process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
   }
@@ -76,8 +83,9 @@ async function maskInputs({ inputs, types, terms, jobs, chunkBytes, quiet, merge
     const { input, offset, length, result } = pending.shift();
     const masked = await result;
     const text = merger.merge(masked);
-    if (entitiesFile) entitiesFile.write(entityLines(input, offset, masked.entities, merger));
-    await stdout.write(text);
+    const lines = entitiesFile || entitiesToStdout ? entityLines(input, offset, masked.entities, merger) : '';
+    if (entitiesFile) entitiesFile.write(lines);
+    await stdout.write(entitiesToStdout ? lines : text);
     if (progress) progress.advance(length);
   };
 

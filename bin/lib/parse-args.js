@@ -1,48 +1,38 @@
 'use strict';
 
+const util = require('node:util');
 const { UsageError } = require('./cli-errors');
 
 // spec: { name: { value: boolean, short?: 'x' } }. Returns the options by
-// name and the operands in order; "-" is an operand (standard input) and
-// "--" ends the options.
+// name and the operands in order; "-" is an operand (standard input), "--"
+// ends the options, and short flags group (`-fq`, `-j4`). Node's parser
+// reads the tokens; the checks are ours, so messages name the option as
+// the user wrote it.
 function parseArgs(argv, spec, command) {
-  const byShort = new Map();
+  const config = {};
   for (const [name, option] of Object.entries(spec)) {
-    if (option.short) byShort.set(option.short, name);
+    config[name] = { type: option.value ? 'string' : 'boolean', ...(option.short ? { short: option.short } : {}) };
   }
+  const { tokens } = util.parseArgs({ args: argv, options: config, strict: false, allowPositionals: true, tokens: true });
   const options = {};
   const operands = [];
-  for (let i = 0; i < argv.length; i++) {
-    const arg = argv[i];
-    if (arg === '--') {
-      operands.push(...argv.slice(i + 1));
-      break;
-    }
-    if (arg === '-' || !arg.startsWith('-')) {
-      operands.push(arg);
+  for (const token of tokens) {
+    if (token.kind === 'positional') {
+      operands.push(token.value);
       continue;
     }
-    let name;
-    let inline;
-    if (arg.startsWith('--')) {
-      const eq = arg.indexOf('=');
-      name = eq < 0 ? arg.slice(2) : arg.slice(2, eq);
-      inline = eq < 0 ? undefined : arg.slice(eq + 1);
-      if (!Object.hasOwn(spec, name)) throw new UsageError(`unknown option --${name}`, command);
-    } else {
-      if (arg.length !== 2 || !byShort.has(arg[1])) throw new UsageError(`unknown option ${arg}`, command);
-      name = byShort.get(arg[1]);
+    if (token.kind !== 'option') continue;
+    if (!Object.hasOwn(spec, token.name)) {
+      throw new UsageError(`unknown option ${token.rawName.startsWith('--') ? `--${token.name}` : token.rawName}`, command);
     }
+    const name = token.name;
     if (!spec[name].value) {
-      if (inline !== undefined) throw new UsageError(`--${name} takes no value`, command);
+      if (token.inlineValue) throw new UsageError(`--${name} takes no value`, command);
       options[name] = true;
-      continue;
+    } else {
+      if (token.value === undefined) throw new UsageError(`--${name} needs a value`, command);
+      options[name] = token.value;
     }
-    if (inline === undefined) {
-      if (i + 1 >= argv.length) throw new UsageError(`--${name} needs a value`, command);
-      inline = argv[++i];
-    }
-    options[name] = inline;
   }
   return { options, operands };
 }
