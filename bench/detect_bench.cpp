@@ -50,6 +50,16 @@ void register_all_types(const std::shared_ptr<const EntityDetector>& all) {
 }
 
 void register_each_type() {
+  {
+    // The digit-led patterns share one pass in the detector.
+    std::vector<std::string_view> digit_led;
+    for (const bench::BuiltinPattern& p : bench::builtin_patterns()) {
+      if (p.kind != EntityKind::Email && p.kind != EntityKind::Url) digit_led.push_back(p.text);
+    }
+    if (auto compiled = regex::Regex::compile_set(digit_led)) {
+      benchmark::AddCustomContext("strategy.digit-led-set", std::string(compiled.value().strategy()));
+    }
+  }
   for (const bench::BuiltinPattern& p : bench::builtin_patterns()) {
     if (auto compiled = regex::Regex::compile(p.text)) {
       benchmark::AddCustomContext("strategy." + std::string(p.option_name), std::string(compiled.value().strategy()));

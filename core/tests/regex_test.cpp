@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -251,6 +252,59 @@ TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
     }
   }
   EXPECT_GT(compared, 0);
+}
+
+// A set finds what searching each pattern alone finds: the leftmost start
+// over all of them, at one start the earliest pattern in the set.
+std::optional<Match> find_one_by_one(const std::vector<Regex>& each, std::string_view text, std::size_t from) {
+  std::optional<Match> best;
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    const auto m = each[i].find(text, from);
+    if (m && (!best || m->start < best->start)) best = Match{m->start, m->end, i};
+  }
+  return best;
+}
+
+TEST(RegexSet, FindsTheLeftmostMatchAndTheEarliestPatternAtItsStart) {
+  const std::string_view patterns[] = {"\\d{4}", "\\d{2}-", "a+", "\\bb"};
+  auto set = Regex::compile_set(patterns);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  struct Case {
+    const char* text;
+    std::size_t from;
+    std::optional<Match> expected;
+  };
+  const Case cases[] = {
+      {"12345", 0, Match{0, 4, 0}},     // both digit patterns could start at 0: the first wins
+      {"12-345", 0, Match{0, 3, 1}},    // the first cannot match at 0
+      {"x aab 1234", 0, Match{2, 4, 2}},
+      {"x aab 1234", 4, Match{6, 10, 0}},  // \b does not hold inside "aab"
+      {"b", 0, Match{0, 1, 3}},
+      {"zz", 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(set.value().find(c.text, c.from), c.expected) << c.text;
+}
+
+TEST(RegexSet, AgreesWithEachPatternSearchedAlone) {
+  std::mt19937 rng(424242);
+  for (int p = 0; p < 300; ++p) {
+    std::vector<std::string> texts;
+    const int count = 2 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < count; ++i) texts.push_back(random_pattern(rng, 1));
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<Regex> each;
+    for (std::string_view v : views) each.push_back(Regex::compile(v).value());
+    auto set = Regex::compile_set(views);
+    ASSERT_TRUE(set.ok());
+    for (int t = 0; t < 20; ++t) {
+      const std::string text = random_text(rng);
+      for (std::size_t from = 0; from <= text.size(); from += 1 + rng() % 4) {
+        if (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) continue;
+        ASSERT_EQ(set.value().find(text, from), find_one_by_one(each, text, from))
+            << "patterns " << ::testing::PrintToString(texts) << " text [" << text << "] from " << from;
+      }
+    }
+  }
 }
 
 TEST(RegexDifferential, BuiltinPatternsAgreeWithBacktracker) {

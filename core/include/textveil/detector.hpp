@@ -63,8 +63,10 @@ class EntityDetector {
 
  private:
   struct Pattern;
-  explicit EntityDetector(std::vector<Pattern> patterns);
-  std::vector<Pattern> patterns_;
+  struct Scan;
+  EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans);
+  std::vector<Pattern> patterns_;  // in visiting order
+  std::vector<Scan> scans_;        // what one walk searches: a pattern alone, or several in one pass
 };
 
 }  // namespace textveil

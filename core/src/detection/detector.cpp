@@ -12,6 +12,12 @@
 // kept entity ended inside its pending match: each pattern scans the text
 // once, plus the tails of the matches that lost.
 //
+// The digit-led patterns (card, IPv4, SSN, phone) are searched in one pass,
+// as one set whose search gives exactly this rule among them (the leftmost
+// start, ties to the earlier in rank): four DFAs would each walk every
+// digit run. URL and e-mail keep scans of their own, whose literal
+// prefilters ("http", "@") skip most of a text.
+//
 // Custom terms are searched in one pass for all of them, however many.
 // Only the first listing of a term's bytes can ever win a tie, so later
 // duplicates are dropped before the search.
@@ -34,6 +40,11 @@ namespace textveil {
 struct EntityDetector::Pattern {
   EntityType type;
   std::shared_ptr<const regex::Regex> regex;
+};
+
+struct EntityDetector::Scan {
+  std::shared_ptr<const regex::Regex> regex;
+  std::vector<std::uint32_t> ranks;  // a match's rank, by its pattern index in the set
 };
 
 Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
@@ -78,6 +89,38 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(Entity
 // A more specific shape ranks before any shape that can match a prefix of
 // it: a URL or an e-mail address before the digit patterns, a card number
 // (16 digits) and an IPv4 address before an SSN or a phone number.
+bool shares_digit_scan(EntityKind kind) {
+  return kind == EntityKind::CreditCard || kind == EntityKind::IpAddress || kind == EntityKind::Ssn ||
+         kind == EntityKind::Phone;
+}
+
+// One compiled set per combination of the digit-led kinds, shared like the
+// single patterns. `kinds` is in tie order.
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
+    const std::vector<EntityKind>& kinds) {
+  struct Slot {
+    std::once_flag once;
+    std::shared_ptr<const regex::Regex> regex;
+    std::string error;
+  };
+  static Slot slots[1u << std::size(kBuiltinEntityKinds)];
+  unsigned mask = 0;
+  for (EntityKind k : kinds) mask |= 1u << static_cast<unsigned>(k);
+  Slot& slot = slots[mask];
+  std::call_once(slot.once, [&] {
+    std::vector<std::string_view> texts;
+    for (EntityKind k : kinds) texts.push_back(pattern_for(EntityType(k)).value());
+    auto compiled = regex::Regex::compile_set(texts);
+    if (compiled) {
+      slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
+    } else {
+      slot.error = compiled.error().message;
+    }
+  });
+  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, slot.error});
+  return slot.regex;
+}
+
 int tie_rank(EntityKind kind) {
   switch (kind) {
     case EntityKind::Url: return 0;
@@ -93,7 +136,8 @@ int tie_rank(EntityKind kind) {
 
 }  // namespace
 
-EntityDetector::EntityDetector(std::vector<Pattern> patterns) : patterns_(std::move(patterns)) {}
+EntityDetector::EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans)
+    : patterns_(std::move(patterns)), scans_(std::move(scans)) {}
 EntityDetector::EntityDetector(EntityDetector&&) noexcept = default;
 EntityDetector& EntityDetector::operator=(EntityDetector&&) noexcept = default;
 EntityDetector::~EntityDetector() = default;
@@ -116,7 +160,27 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
   std::stable_sort(patterns.begin(), patterns.end(), [](const Pattern& a, const Pattern& b) {
     return tie_rank(a.type.kind()) < tie_rank(b.type.kind());
   });
-  return EntityDetector(std::move(patterns));
+
+  std::vector<Scan> scans;
+  std::vector<EntityKind> digit_kinds;
+  std::vector<std::uint32_t> digit_ranks;
+  for (std::uint32_t rank = 0; rank < patterns.size(); ++rank) {
+    const EntityKind kind = patterns[rank].type.kind();
+    if (shares_digit_scan(kind)) {
+      digit_kinds.push_back(kind);
+      digit_ranks.push_back(rank);
+    } else {
+      scans.push_back(Scan{patterns[rank].regex, {rank}});
+    }
+  }
+  if (digit_kinds.size() == 1) {
+    scans.push_back(Scan{patterns[digit_ranks.front()].regex, digit_ranks});
+  } else if (!digit_kinds.empty()) {
+    auto set = compiled_digit_set(digit_kinds);
+    if (!set) return failure(std::move(set).error());
+    scans.push_back(Scan{std::move(set).value(), digit_ranks});
+  }
+  return EntityDetector(std::move(patterns), std::move(scans));
 }
 
 std::vector<EntityType> EntityDetector::types() const {
@@ -136,12 +200,13 @@ struct Candidate {
   }
 };
 
-// One pattern's pending match during the walk.
-class PatternCursor {
+// One scan's pending match during the walk.
+class ScanCursor {
  public:
-  PatternCursor(const regex::Regex& regex, std::uint32_t rank) : searcher_(regex), rank_(rank) {}
+  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks)
+      : searcher_(regex), ranks_(&ranks) {}
 
-  // The pattern's leftmost-first match from p, if any.
+  // The scan's leftmost match from p (ties by rank), if any.
   std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {
     if (done_) return std::nullopt;
     if (!pending_ || pending_->start < p) {
@@ -150,14 +215,14 @@ class PatternCursor {
         done_ = true;
         return std::nullopt;
       }
-      pending_ = Candidate{m->start, m->end, rank_};
+      pending_ = Candidate{m->start, m->end, (*ranks_)[m->pattern]};
     }
     return pending_;
   }
 
  private:
   regex::Regex::Searcher searcher_;
-  std::uint32_t rank_;
+  const std::vector<std::uint32_t>* ranks_;
   std::optional<Candidate> pending_;
   bool done_ = false;
 };
@@ -170,14 +235,10 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   // each start can win, and one that starts before p is passed over.
   std::vector<Candidate> candidates;
   std::vector<const EntityType*> type_of_rank;
-  std::vector<PatternCursor> cursors;
-  cursors.reserve(patterns_.size());
-
-  for (const Pattern& p : patterns_) {
-    const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
-    type_of_rank.push_back(&p.type);
-    cursors.emplace_back(*p.regex, rank);
-  }
+  std::vector<ScanCursor> cursors;
+  cursors.reserve(scans_.size());
+  for (const Pattern& p : patterns_) type_of_rank.push_back(&p.type);
+  for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
 
   if (custom_entities != nullptr) {
     // Long terms (deny lists of names) go to a prefix index, which costs
@@ -217,7 +278,7 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   std::size_t next_custom = 0;
   for (;;) {
     std::optional<Candidate> best;
-    for (PatternCursor& cursor : cursors) {
+    for (ScanCursor& cursor : cursors) {
       const auto c = cursor.next_from(text, p);
       if (c && (!best || *c < *best)) best = c;
     }

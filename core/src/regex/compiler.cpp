@@ -200,13 +200,19 @@ CompileError too_large() {
 
 }  // namespace
 
-Result<CompiledPrograms, CompileError> compile_programs(const Node& root) {
+Result<CompiledPrograms, CompileError> compile_programs(std::span<const Node> roots) {
   CompiledPrograms out;
   {
     Program& p = out.forward;
     Emitter e(p, out.sets, false);
-    const std::uint32_t match = e.emit({Op::Match, 0, 0, 0});
-    const std::uint32_t body = e.compile(root, match);
+    // Alternatives in the order given; the last one's Match is emitted last.
+    std::vector<std::uint32_t> bodies;
+    for (std::uint32_t id = 0; id < roots.size(); ++id) {
+      const std::uint32_t match = e.emit({Op::Match, 0, 0, id});
+      bodies.push_back(e.compile(roots[id], match));
+    }
+    std::uint32_t body = bodies.back();
+    for (std::size_t i = bodies.size() - 1; i-- > 0;) body = e.emit({Op::Split, bodies[i], body, 0});
     // The skip loop ranks below the body, so a match found from an earlier
     // start cuts every later start.
     const std::uint32_t skip = e.emit({Op::Chars, 0, 0, out.sets.intern(CharSet::everything())});
@@ -215,11 +221,11 @@ Result<CompiledPrograms, CompileError> compile_programs(const Node& root) {
     p.insts[skip].out = start;
     p.start = start;
   }
-  {
-    Program& p = out.reverse;
+  for (std::uint32_t id = 0; id < roots.size(); ++id) {
+    Program& p = out.reverse.emplace_back();
     Emitter e(p, out.sets, true);
-    const std::uint32_t match = e.emit({Op::Match, 0, 0, 0});
-    p.start = e.compile(root, match);
+    const std::uint32_t match = e.emit({Op::Match, 0, 0, id});
+    p.start = e.compile(roots[id], match);
     if (e.overflowed()) return failure(too_large());
   }
   return out;

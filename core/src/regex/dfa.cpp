@@ -5,7 +5,7 @@
 namespace textveil::regex {
 
 std::size_t Dfa::KeyHash::operator()(const Key& k) const noexcept {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ k.flags;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ k.flags ^ (std::uint64_t{k.pattern} << 8);
   for (std::uint32_t pc : k.pcs) {
     h ^= pc;
     h *= 0xFF51AFD7ED558CCDull;
@@ -62,10 +62,10 @@ void Dfa::add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool re
   }
 }
 
-std::uint32_t Dfa::intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags) {
+std::uint32_t Dfa::intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags, std::uint32_t pattern) {
   if (kind_ == MatchKind::Longest) std::sort(pcs.begin(), pcs.end());
   if (pcs.empty()) flags |= kDead;
-  Key key{pcs, flags};
+  Key key{pcs, flags, pattern};
   auto it = ids_.find(key);
   if (it != ids_.end()) return it->second;
   const auto id = static_cast<std::uint32_t>(keys_.size());
@@ -102,12 +102,17 @@ std::uint32_t Dfa::compute(std::uint32_t state, std::uint32_t symbol) {
 
   std::vector<std::uint32_t> next_pcs;
   bool matched = false;
+  std::uint32_t pattern = 0;
   ++generation_;
   for (std::uint32_t pc : resolved_) {
     const Inst& in = prog_->insts[pc];
     if (in.op == Op::Match) {
+      if (kind_ == MatchKind::LeftmostFirst) {
+        matched = true;
+        pattern = in.set;
+        break;
+      }
       matched = true;
-      if (kind_ == MatchKind::LeftmostFirst) break;
       continue;
     }
     if (!at_end && alphabet_->set_members()[in.set][symbol]) {
@@ -120,9 +125,9 @@ std::uint32_t Dfa::compute(std::uint32_t state, std::uint32_t symbol) {
     // Over budget: start a fresh cache holding only the target; the caller
     // continues from the id returned.
     reset();
-    return intern(next_pcs, flags);
+    return intern(next_pcs, flags, pattern);
   }
-  const std::uint32_t target = intern(next_pcs, flags);
+  const std::uint32_t target = intern(next_pcs, flags, pattern);
   table_[static_cast<std::size_t>(state) * stride_ + symbol] = target;
   return target;
 }

@@ -12,7 +12,9 @@
 // Match cuts every lower-priority thread, which, with the skip loop ranked
 // last, makes a forward scan stop at the end of the leftmost-first match. In
 // longest mode nothing is cut; the reverse scan uses it to find the smallest
-// start for a known end.
+// start for a known end. A program of several patterns has a Match per
+// pattern; a leftmost-first state remembers which one matched (the
+// first in priority order), so the scan can tell.
 //
 // Each state is computed at most once per cache; a cache that grows past its
 // budget is cleared and rebuilt as the scan goes, so a search costs
@@ -57,6 +59,9 @@ class Dfa {
   }
 
   bool is_match(std::uint32_t s) const noexcept { return (flags_[s] & kMatched) != 0; }
+  // Leftmost-first: the pattern whose match ended before the symbol that
+  // led to s (when is_match(s)).
+  std::uint32_t match_pattern(std::uint32_t s) const noexcept { return keys_[s].pattern; }
   bool is_dead(std::uint32_t s) const noexcept { return (flags_[s] & kDead) != 0; }
 
   // Computes every reachable state and transition; false (and the DFA
@@ -72,6 +77,7 @@ class Dfa {
   struct Key {
     std::vector<std::uint32_t> pcs;
     std::uint8_t flags;
+    std::uint32_t pattern = 0;  // which Match, when kMatched
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
@@ -79,7 +85,7 @@ class Dfa {
   };
 
   std::uint32_t compute(std::uint32_t state, std::uint32_t symbol);
-  std::uint32_t intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags);
+  std::uint32_t intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags, std::uint32_t pattern = 0);
   void add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool resolve, bool prev_word,
                    bool next_word);
   void reset();

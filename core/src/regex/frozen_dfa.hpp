@@ -26,11 +26,15 @@ class FrozenDfa {
   static bool is_dead(std::uint32_t s) noexcept { return (s & kDeadFlag) != 0; }
   static bool is_idle(std::uint32_t s) noexcept { return (s & kIdleFlag) != 0; }
   static bool is_flagged(std::uint32_t s) noexcept { return (s & kFlagMask) != 0; }
+  // Which pattern matched, for a state with is_match (see Dfa::match_pattern).
+  std::uint32_t match_pattern(std::uint32_t s) const noexcept { return patterns_[(s & ~kFlagMask) / stride_]; }
   std::uint32_t end_symbol(bool word_beyond) const noexcept { return classes_ + (word_beyond ? 1 : 0); }
 
  private:
   static constexpr std::uint32_t kMatchFlag = 1, kDeadFlag = 2, kIdleFlag = 4, kFlagMask = 7;
   std::vector<std::uint32_t> table_;
+  std::vector<std::uint32_t> patterns_;  // by state id
+  std::uint32_t stride_ = 8;
   std::uint32_t start_[2] = {0, 0};
   std::uint32_t classes_ = 0;
 };

@@ -13,7 +13,7 @@ enum class Op : std::uint8_t {
   Chars,         // consume one character of sets[set], go to out
   Split,         // try out first, then out1 (this order is the priority)
   WordBoundary,  // go to out if exactly one neighbour is a word character
-  Match,
+  Match,         // the pattern whose index is `set` matched
 };
 
 struct Inst {

@@ -1,12 +1,15 @@
 // Strategy: a forward DFA scan finds where the leftmost-first match ends,
-// then a reverse DFA scan from that end finds its leftmost start. Both DFAs
-// are built completely at compile time when they fit the state budget and
-// are then only read; otherwise each search builds them lazily in its own
-// cache, so a compiled Regex is never written to after construction.
+// and which pattern it is; then that pattern's reverse DFA, scanned back
+// from the end, finds its leftmost start (no pattern can match earlier:
+// the forward scan would have found that start). The DFAs are built
+// completely at compile time when they fit the state budget and are then
+// only read; otherwise each search builds them lazily in its own cache, so
+// a compiled Regex is never written to after construction.
 #include "regex/regex.hpp"
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <cstdlib>
 
 #include "regex/alphabet.hpp"
@@ -34,29 +37,35 @@ struct CompiledRegex {
   CompiledPrograms programs;
   Alphabet alphabet;
   Dfa forward;
-  Dfa reverse;
+  std::vector<Dfa> reverse;  // one per pattern
   Prefilter prefilter;
-  FrozenDfa frozen_forward;  // when forward is complete
-  FrozenDfa frozen_reverse;  // when reverse is complete
+  FrozenDfa frozen_forward;               // when forward is complete
+  std::vector<FrozenDfa> frozen_reverse;  // one per pattern, when all are complete
+  bool reverse_complete = true;
   // ASCII bytes on which the idle state after a word character stays
   // exactly that state: a run of them (digits after a letter, for \b\d)
   // is skipped without the DFA.
   std::array<bool, 128> keeps_idle_after_word{};
 
-  CompiledRegex(const Node& tree, CompiledPrograms p, Alphabet a)
+  CompiledRegex(const Node& prefilter_tree, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
         alphabet(std::move(a)),
         forward(programs.forward, alphabet, MatchKind::LeftmostFirst, kCompleteStateBudget),
-        reverse(programs.reverse, alphabet, MatchKind::Longest, kCompleteStateBudget),
-        prefilter(Prefilter::from_tree(tree)) {
+        prefilter(Prefilter::from_tree(prefilter_tree)) {
     forward.build_complete(kCompleteWorkBudget);
-    reverse.build_complete(kCompleteWorkBudget);
+    reverse.reserve(programs.reverse.size());
+    for (const Program& r : programs.reverse) {
+      Dfa& d = reverse.emplace_back(r, alphabet, MatchKind::Longest, kCompleteStateBudget);
+      reverse_complete = d.build_complete(kCompleteWorkBudget) && reverse_complete;
+    }
     if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
       prefilter = Prefilter::from_dfa(forward, alphabet);
     }
     const bool skipping = prefilter.kind() != Prefilter::Kind::None;
     if (forward.complete()) frozen_forward = FrozenDfa(forward, skipping);
-    if (reverse.complete()) frozen_reverse = FrozenDfa(reverse, false);
+    if (reverse_complete) {
+      for (const Dfa& d : reverse) frozen_reverse.emplace_back(d, false);
+    }
     if (forward.complete() && prefilter.kind() != Prefilter::Kind::None) {
       const std::uint32_t idle = frozen_forward.start_known(true);
       for (unsigned b = 0; b < 128; ++b) {
@@ -65,6 +74,12 @@ struct CompiledRegex {
       }
     }
   }
+
+  // Where the forward scan's match ends, and whose it is.
+  struct End {
+    std::size_t at = kNoMatch;
+    std::uint32_t pattern = 0;
+  };
 
   bool word_before(std::string_view text, std::size_t pos) const {
     if (pos == 0) return false;
@@ -96,13 +111,13 @@ struct CompiledRegex {
 
   // End of the leftmost-first match starting at or after `from`, on the
   // complete DFA: the hot loop of detection.
-  std::size_t forward_end_frozen(std::string_view text, std::size_t from) const {
+  End forward_end_frozen(std::string_view text, std::size_t from) const {
     const FrozenDfa& dfa = frozen_forward;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const std::uint32_t idle_after_word = dfa.start_known(true);
     std::uint32_t s = dfa.start_known(word_before(text, from));
-    std::size_t last_end = kNoMatch;
+    End last;
     std::size_t i = from;
     while (i < n) {
       if (FrozenDfa::is_idle(s)) {
@@ -111,7 +126,7 @@ struct CompiledRegex {
           while (i < n && bytes[i] < 0x80 && keeps_idle_after_word[bytes[i]]) ++i;
         }
         const std::size_t j = prefilter.next_candidate(text, i);
-        if (j >= n) return kNoMatch;
+        if (j >= n) return End{};
         if (j != i) {
           s = dfa.start_known(word_before(text, j));
           i = j;
@@ -131,8 +146,8 @@ struct CompiledRegex {
         }
         s = dfa.next_known(s, c);
         if (FrozenDfa::is_flagged(s)) {
-          if (FrozenDfa::is_match(s)) last_end = i;
-          if (FrozenDfa::is_dead(s)) return last_end;
+          if (FrozenDfa::is_match(s)) last = End{i, dfa.match_pattern(s)};
+          if (FrozenDfa::is_dead(s)) return last;
           i += len;
           break;
         }
@@ -141,28 +156,28 @@ struct CompiledRegex {
       }
     }
     s = dfa.next_known(s, dfa.end_symbol(false));
-    if (FrozenDfa::is_match(s)) last_end = n;
-    return last_end;
+    if (FrozenDfa::is_match(s)) last = End{n, dfa.match_pattern(s)};
+    return last;
   }
 
   // End of the leftmost-first match starting at or after `from`, building
   // the DFA as it goes.
-  std::size_t forward_end_lazy(Dfa& dfa, std::string_view text, std::size_t from) const {
+  End forward_end_lazy(Dfa& dfa, std::string_view text, std::size_t from) const {
     std::uint32_t s = dfa.start_state(word_before(text, from));
-    std::size_t last_end = kNoMatch;
+    End last;
     std::size_t i = from;
     const std::size_t n = text.size();
     while (i < n) {
       std::uint32_t len;
       const ClassId c = class_at(text, i, len);
       s = dfa.next(s, c);
-      if (dfa.is_match(s)) last_end = i;
-      if (dfa.is_dead(s)) return last_end;
+      if (dfa.is_match(s)) last = End{i, dfa.match_pattern(s)};
+      if (dfa.is_dead(s)) return last;
       i += len;
     }
     s = dfa.next(s, dfa.end_symbol(false));
-    if (dfa.is_match(s)) last_end = n;
-    return last_end;
+    if (dfa.is_match(s)) last = End{n, dfa.match_pattern(s)};
+    return last;
   }
 
   // Smallest start >= lower for a match that ends at `end`.
@@ -206,12 +221,12 @@ struct CompiledRegex {
   // Lazy caches of one listing, for DFAs too large to build completely.
   struct Scratch {
     std::optional<Dfa> forward;
-    std::optional<Dfa> reverse;
+    std::vector<std::optional<Dfa>> reverse;  // by pattern, as needed
   };
 
   std::optional<Match> find(std::string_view text, std::size_t from, Scratch& scratch) const {
     if (from > text.size()) return std::nullopt;
-    std::size_t end;
+    End end;
     if (forward.complete()) {
       end = forward_end_frozen(text, from);
     } else {
@@ -220,22 +235,22 @@ struct CompiledRegex {
       }
       end = forward_end_lazy(*scratch.forward, text, from);
     }
-    if (end == kNoMatch) return std::nullopt;
+    if (end.at == kNoMatch) return std::nullopt;
     std::size_t start;
-    if (reverse.complete()) {
-      start = reverse_start<true>(frozen_reverse, text, end, from);
+    if (reverse_complete) {
+      start = reverse_start<true>(frozen_reverse[end.pattern], text, end.at, from);
     } else {
-      if (!scratch.reverse) {
-        scratch.reverse.emplace(programs.reverse, alphabet, MatchKind::Longest, kLazyStateBudget);
-      }
-      start = reverse_start<false>(*scratch.reverse, text, end, from);
+      if (scratch.reverse.empty()) scratch.reverse.resize(programs.reverse.size());
+      auto& cache = scratch.reverse[end.pattern];
+      if (!cache) cache.emplace(programs.reverse[end.pattern], alphabet, MatchKind::Longest, kLazyStateBudget);
+      start = reverse_start<false>(*cache, text, end.at, from);
     }
     if (start == kNoMatch) {
       // The reverse program accepts every span the forward one does.
       std::fputs("textveil: internal fault: reverse scan lost a match\n", stderr);
       std::abort();
     }
-    return Match{start, end};
+    return Match{start, end.at, end.pattern};
   }
 };
 
@@ -245,9 +260,18 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
 Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
-  auto tree = parse_pattern(pattern);
-  if (!tree) return failure(std::move(tree).error());
-  auto programs = compile_programs(tree.value());
+  return compile_set(std::span<const std::string_view>(&pattern, 1));
+}
+
+Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view> patterns) {
+  if (patterns.empty()) return failure(CompileError{CompileErrorCode::PatternTooLarge, 0, "no pattern given"});
+  std::vector<Node> trees;
+  for (std::string_view pattern : patterns) {
+    auto tree = parse_pattern(pattern);
+    if (!tree) return failure(std::move(tree).error());
+    trees.push_back(std::move(tree).value());
+  }
+  auto programs = compile_programs(trees);
   if (!programs) return failure(std::move(programs).error());
   std::size_t ranges = 0;
   for (const auto& s : programs.value().sets.sets) ranges += s.ranges().size();
@@ -257,7 +281,16 @@ Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
   }
   const bool words = programs.value().forward.has_word_boundary;
   Alphabet alphabet = Alphabet::build(programs.value().sets, words);
-  return Regex(std::make_unique<CompiledRegex>(tree.value(), std::move(programs).value(), std::move(alphabet)));
+  // A prefilter must hold for every pattern: for several, it is read from
+  // their alternation.
+  Node alternation;
+  if (trees.size() == 1) {
+    alternation = std::move(trees.front());
+  } else {
+    alternation.kind = Node::Kind::Alternate;
+    alternation.children = std::move(trees);
+  }
+  return Regex(std::make_unique<CompiledRegex>(alternation, std::move(programs).value(), std::move(alphabet)));
 }
 
 std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {
@@ -298,7 +331,7 @@ std::vector<Match> Regex::find_all(std::string_view text) const {
 }
 
 std::string_view Regex::strategy() const noexcept {
-  const bool complete = impl_->forward.complete() && impl_->reverse.complete();
+  const bool complete = impl_->forward.complete() && impl_->reverse_complete;
   switch (impl_->prefilter.kind()) {
     case Prefilter::Kind::PrefixLiteral: return complete ? "prefix-literal+complete-dfa" : "lazy-dfa";
     case Prefilter::Kind::InnerByte: return complete ? "inner-byte+complete-dfa" : "lazy-dfa";

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@ struct CompileError {
 struct Match {
   std::size_t start;
   std::size_t end;  // exclusive
+  std::size_t pattern = 0;  // which pattern of a set matched
   friend bool operator==(const Match&, const Match&) = default;
 };
 
@@ -59,6 +61,11 @@ struct CompiledRegex;
 class Regex {
  public:
   static Result<Regex, CompileError> compile(std::string_view pattern);
+  // Several patterns searched in one pass, as their alternation in the
+  // order given: a search finds the leftmost start at which any of them
+  // matches, the first of them (in that order) that matches there, and its
+  // leftmost-first end; Match::pattern is its index.
+  static Result<Regex, CompileError> compile_set(std::span<const std::string_view> patterns);
 
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;
