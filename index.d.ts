@@ -88,4 +88,32 @@ export class Anonymizer {
   anonymizeWithCustom(text: string, customEntities?: CustomEntities | null): AnonymizationResult;
 
   deanonymize(text: string, mapping: MappingInput): string;
+
+  /**
+   * The same as `anonymize`, off the event loop: the arguments are read now,
+   * the work runs on the libuv thread pool. Errors reject the promise.
+   */
+  anonymizeAsync(text: string): Promise<AnonymizationResult>;
+
+  /** The same as `anonymizeWithCustom`, off the event loop. */
+  anonymizeWithCustomAsync(text: string, customEntities?: CustomEntities | null): Promise<AnonymizationResult>;
+
+  /** The same as `deanonymize`, off the event loop. */
+  deanonymizeAsync(text: string, mapping: MappingInput): Promise<string>;
 }
+
+/** UTF-16 indexes: `text.slice(start, end)` is the entity's value. */
+export interface StringOffsets {
+  start: number;
+  end: number;
+}
+
+/**
+ * The UTF-16 `[start, end)` of each entity in `text` (the text that was
+ * masked), in one pass; entities keep their order. Throws a RangeError for
+ * an offset that is not a character boundary of `text`.
+ */
+export function toStringOffsets(
+  text: string,
+  entities: readonly { readonly start: number; readonly end: number }[],
+): StringOffsets[];

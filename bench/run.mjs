@@ -156,6 +156,16 @@ function runJsBenchmarks() {
   return out;
 }
 
+// The event loop under async calls; its own markdown section.
+function runEventLoopBenchmark() {
+  const out = path.join(resultsDir, 'event_loop.md');
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/event_loop.mjs'), '--out', out], {
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir, UV_THREADPOOL_SIZE: '4' },
+  });
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 function machine() {
   const cpuinfo = fs.existsSync('/proc/cpuinfo') ? fs.readFileSync('/proc/cpuinfo', 'utf8') : '';
   const model = cpuinfo.match(/^model name\s*:\s*(.*)$/m)?.[1] ?? os.cpus()[0]?.model ?? 'unknown CPU';
@@ -195,6 +205,7 @@ function main() {
     addonNote = buildAddon();
     cpp = runCppBenchmarks();
     js = runJsBenchmarks();
+    runEventLoopBenchmark();
   }
   const command = process.env.npm_lifecycle_event === 'bench'
     ? `npm run bench${argv.length ? ` -- ${argv.join(' ')}` : ''}`
@@ -208,8 +219,10 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  fs.writeFileSync(path.join(resultsDir, 'table.md'), table);
-  console.log(`\n${table}`);
+  const eventLoop = path.join(resultsDir, 'event_loop.md');
+  const full = fs.existsSync(eventLoop) ? `${table}\n${fs.readFileSync(eventLoop, 'utf8')}` : table;
+  fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
+  console.log(`\n${full}`);
 }
 
 main();

@@ -9,18 +9,20 @@ const { Anonymizer } = textveil;
 
 const addonPath = path.join(path.dirname(require.resolve('textveil')), 'build/release/Release/textveil.node');
 
-test('the addon, the CommonJS entry and the ESM entry export Anonymizer alone', async () => {
+test('the addon exports Anonymizer alone; the CommonJS and ESM entries add the offsets helper', async () => {
   assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer']);
-  assert.deepEqual(Reflect.ownKeys(textveil), ['Anonymizer']);
+  assert.deepEqual(Reflect.ownKeys(textveil), ['Anonymizer', 'toStringOffsets']);
   const esm = await import('textveil');
-  assert.deepEqual(Object.keys(esm), ['Anonymizer']);
+  assert.deepEqual(Object.keys(esm).sort(), ['Anonymizer', 'toStringOffsets']);
   assert.equal(esm.Anonymizer, Anonymizer);
+  assert.equal(esm.toStringOffsets, textveil.toStringOffsets);
 });
 
-test('Anonymizer is a class named Anonymizer with three prototype methods and no statics', () => {
+test('Anonymizer is a class named Anonymizer with its prototype methods and no statics', () => {
   assert.equal(typeof Anonymizer, 'function');
   assert.equal(Anonymizer.name, 'Anonymizer');
-  const methods = ['anonymize', 'anonymizeWithCustom', 'deanonymize'];
+  const methods = ['anonymize', 'anonymizeAsync', 'anonymizeWithCustom', 'anonymizeWithCustomAsync',
+    'deanonymize', 'deanonymizeAsync'];
   assert.deepEqual(
     Object.getOwnPropertyNames(Anonymizer.prototype).filter((n) => n !== 'constructor').sort(),
     methods,

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "async.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "errors.hpp"
+#include "instances.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
@@ -26,94 +28,10 @@ namespace {
 
 constexpr std::string_view kClassName = "Anonymizer";
 constexpr std::string_view kCallInfoFailed = "Failed to initialize napi function call.";
-constexpr std::string_view kUnwrapFailed =
-    "Failed to unwrap exclusive reference of `Anonymizer` type from napi value";
-constexpr std::string_view kWrapFailed = "Failed to initialize class `constructor`";
 constexpr std::string_view kRegisterFailed =
     "Failed to register class `Anonymizer` generate by struct `Anonymizer`";
 constexpr std::string_view kCalledWithoutNew =
     "Class constructor Anonymizer cannot be invoked without 'new'";
-
-struct WrappedAnonymizer {
-  explicit WrappedAnonymizer(Anonymizer anonymizer) : engine(std::move(anonymizer)) {}
-  const Anonymizer engine;
-};
-
-// Node-API version 1 has no type tags: napi_unwrap hands back whatever
-// pointer any native code attached to an object. The instances this class
-// wrapped are remembered per thread, which is per environment, and the
-// reference napi_wrap gave for each is kept here for its finalizer.
-class InstanceRegistry {
- public:
-  void add(const WrappedAnonymizer* instance, napi_ref reference) {
-    references_.emplace(instance, reference);
-  }
-  bool contains(const void* native) const {
-    return references_.count(static_cast<const WrappedAnonymizer*>(native)) != 0;
-  }
-  napi_ref remove(const WrappedAnonymizer* instance) {
-    const auto found = references_.find(instance);
-    if (found == references_.end()) abort_with_diagnostic("finalizer for an unknown instance");
-    const napi_ref reference = found->second;
-    references_.erase(found);
-    return reference;
-  }
-  bool empty() const noexcept { return references_.empty(); }
-
- private:
-  std::unordered_map<const WrappedAnonymizer*, napi_ref> references_;
-};
-
-// A plain pointer rather than a thread_local object, so nothing depends on
-// whether the host runs the last finalizers before or after thread-local
-// destructors. It lives while the thread has instances.
-thread_local InstanceRegistry* tls_instances = nullptr;
-
-InstanceRegistry& instances() {
-  if (tls_instances == nullptr) tls_instances = new InstanceRegistry();
-  return *tls_instances;
-}
-
-void finalize_instance(napi_env env, void* native, void* /*hint*/) noexcept {
-  auto* instance = static_cast<WrappedAnonymizer*>(native);
-  if (tls_instances == nullptr) abort_with_diagnostic("finalizer for an unknown instance");
-  const napi_ref reference = tls_instances->remove(instance);
-  if (tls_instances->empty()) {
-    delete tls_instances;
-    tls_instances = nullptr;
-    release_result_builder(env);
-  }
-  delete instance;
-  napi_delete_reference(env, reference);
-}
-
-struct CallFrame {
-  napi_value receiver = nullptr;
-  std::array<napi_value, 2> arguments{};
-};
-
-// Arguments the caller left out come back as undefined.
-BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count) {
-  CallFrame frame;
-  std::size_t room = count;
-  if (auto error = check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
-                                          &frame.receiver, nullptr),
-                         kCallInfoFailed)) {
-    return failure(std::move(*error));
-  }
-  return frame;
-}
-
-BindingResult<const Anonymizer*> unwrap_engine(napi_env env, napi_value receiver) {
-  void* native = nullptr;
-  if (auto error = check(napi_unwrap(env, receiver, &native), kUnwrapFailed)) {
-    return failure(std::move(*error));
-  }
-  if (tls_instances == nullptr || !tls_instances->contains(native)) {
-    return failure(BindingError{BindingStatus::InvalidArg, std::string(kUnwrapFailed)});
-  }
-  return &static_cast<const WrappedAnonymizer*>(native)->engine;
-}
 
 // Raises a failure as the callback's last act; the host gets no value then.
 napi_value finish(napi_env env, BindingResult<napi_value>&& outcome) noexcept {
@@ -152,26 +70,22 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   auto engine = Anonymizer::create(types);
   if (!engine) return failure(engine_error_to_binding(engine.error()));
 
-  auto instance = std::make_unique<WrappedAnonymizer>(std::move(engine).value());
-  napi_ref reference = nullptr;
-  if (auto error = check(
-          napi_wrap(env, receiver, instance.get(), finalize_instance, nullptr, &reference),
-          kWrapFailed)) {
+  if (auto error = wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value()))) {
     return failure(std::move(*error));
   }
-  instances().add(instance.release(), reference);
   return receiver;
 }
 
 BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
   auto frame = read_call(env, info, 1);
   if (!frame) return failure(std::move(frame).error());
-  auto engine = unwrap_engine(env, frame.value().receiver);
-  if (!engine) return failure(std::move(engine).error());
+  auto instance = unwrap_instance(env, frame.value().receiver);
+  if (!instance) return failure(std::move(instance).error());
+  const Anonymizer& engine = *instance.value()->engine;
   auto text = read_text(env, frame.value().arguments[0]);
   if (!text) return failure(std::move(text).error());
 
-  auto result = engine.value()->anonymize(text.value(), nullptr);
+  auto result = engine.anonymize(text.value(), nullptr);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return build_result(env, std::move(result).value());
@@ -180,15 +94,16 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
 BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
   auto frame = read_call(env, info, 2);
   if (!frame) return failure(std::move(frame).error());
-  auto engine = unwrap_engine(env, frame.value().receiver);
-  if (!engine) return failure(std::move(engine).error());
+  auto instance = unwrap_instance(env, frame.value().receiver);
+  if (!instance) return failure(std::move(instance).error());
+  const Anonymizer& engine = *instance.value()->engine;
   auto text = read_text(env, frame.value().arguments[0]);
   if (!text) return failure(std::move(text).error());
   auto custom = read_custom_entities(env, frame.value().arguments[1]);
   if (!custom) return failure(std::move(custom).error());
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = engine.value()->anonymize(text.value(), terms);
+  auto result = engine.anonymize(text.value(), terms);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return build_result(env, std::move(result).value());
@@ -199,14 +114,15 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
 BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   auto frame = read_call(env, info, 2);
   if (!frame) return failure(std::move(frame).error());
-  auto engine = unwrap_engine(env, frame.value().receiver);
-  if (!engine) return failure(std::move(engine).error());
+  auto instance = unwrap_instance(env, frame.value().receiver);
+  if (!instance) return failure(std::move(instance).error());
+  const Anonymizer& engine = *instance.value()->engine;
   auto text = read_text(env, frame.value().arguments[0]);
   if (!text) return failure(std::move(text).error());
   auto mapping = read_mapping(env, frame.value().arguments[1]);
   if (!mapping) return failure(std::move(mapping).error());
 
-  const std::string restored = engine.value()->deanonymize(text.value(), mapping.value());
+  const std::string restored = engine.deanonymize(text.value(), mapping.value());
   return write_text(env, restored);
 }
 
@@ -228,10 +144,13 @@ struct MethodEntry {
   napi_callback callback;
 };
 
-constexpr std::array<MethodEntry, 3> kMethods = {{
+constexpr std::array<MethodEntry, 6> kMethods = {{
     {"anonymize", anonymize_callback},
     {"anonymizeWithCustom", anonymize_with_custom_callback},
     {"deanonymize", deanonymize_callback},
+    {"anonymizeAsync", anonymize_async_callback},
+    {"anonymizeWithCustomAsync", anonymize_with_custom_async_callback},
+    {"deanonymizeAsync", deanonymize_async_callback},
 }};
 
 constexpr auto kMethodAttributes =

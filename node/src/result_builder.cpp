@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <cstring>
 #include <unordered_map>
 #include <string>
@@ -21,7 +22,10 @@ namespace {
 constexpr std::string_view kBuilderSource = R"JS((function () {
   'use strict';
   var slice = Function.prototype.call.bind(String.prototype.slice);
-  return function buildResult(text, blob, meta) {
+  var then = Function.prototype.call.bind(Promise.prototype.then);
+  var PromiseCtor = Promise;
+  var later = setImmediate;
+  function buildResult(text, blob, meta) {
     var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
     var k = 3, i;
     var types = [], values = [], mapping = {}, entities = [];
@@ -35,7 +39,49 @@ constexpr std::string_view kBuilderSource = R"JS((function () {
       entities[i] = { entityType: types[meta[k]], value: values[meta[k + 1]], start: meta[k + 2], end: meta[k + 3] };
     }
     return { anonymizedText: text, mapping: mapping, entities: entities };
+  }
+  // The same objects, built `budget` entries at a time: step() returns
+  // the result once the last entry is in, else undefined.
+  buildResult.inSteps = function (text, blob, meta, budget) {
+    var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
+    var k = 3, i = 0, j = 0;
+    var types = [], values = [], mapping = {}, entities = [];
+    for (var t = 0; t < typeCount; t++, k += 2) types[t] = slice(blob, meta[k], meta[k + 1]);
+    return function step() {
+      var left = budget;
+      for (; left > 0 && i < mappingCount; left--, i++, k += 4) {
+        var value = slice(blob, meta[k + 2], meta[k + 3]);
+        values[i] = value;
+        mapping[slice(blob, meta[k], meta[k + 1])] = value;
+      }
+      if (i < mappingCount) return undefined;
+      for (; left > 0 && j < entityCount; left--, j++, k += 4) {
+        entities[j] = { entityType: types[meta[k]], value: values[meta[k + 1]], start: meta[k + 2], end: meta[k + 3] };
+      }
+      if (j < entityCount) return undefined;
+      return { anonymizedText: text, mapping: mapping, entities: entities };
+    };
   };
+  // The promise of a step function becomes the promise of its result, one
+  // step per turn of the event loop, so no turn builds more than a step.
+  buildResult.settleInSteps = function (promiseOfStep) {
+    return then(promiseOfStep, function (step) {
+      return new PromiseCtor(function (resolve, reject) {
+        (function go() {
+          var result;
+          try {
+            result = step();
+          } catch (error) {
+            reject(error);
+            return;
+          }
+          if (result !== undefined) resolve(result);
+          else later(go);
+        })();
+      });
+    });
+  };
+  return buildResult;
 })())JS";
 
 constexpr std::string_view kBuilderFailed = "Failed to prepare the result builder";
@@ -59,21 +105,19 @@ std::uint32_t utf16_length(std::string_view utf8) {
   return units;
 }
 
-struct Packed {
-  std::string blob;
-  std::vector<std::uint32_t> meta;
-  std::uint32_t blob_units = 0;
+}  // namespace
 
-  void append(std::string_view piece) {
-    meta.push_back(blob_units);
-    blob += piece;
-    blob_units += utf16_length(piece);
-    meta.push_back(blob_units);
-  }
-};
+void PackedResult::append(std::string_view piece) {
+  meta.push_back(blob_units);
+  blob += piece;
+  blob_units += utf16_length(piece);
+  meta.push_back(blob_units);
+}
 
-Packed pack(const AnonymizationResult& result) {
-  Packed p;
+namespace {
+
+PackedResult pack_into(const AnonymizationResult& result) {
+  PackedResult p;
   std::vector<std::string> type_texts;
   std::vector<std::uint32_t> type_of_entity;
   type_of_entity.reserve(result.entities.size());
@@ -145,39 +189,90 @@ void release_result_builder(napi_env env) {
   tls_builder = BuilderSlot{};
 }
 
-BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& result) {
+namespace {
+
+BindingResult<napi_value> builder_function(napi_env env) {
   if (auto error = prepare_result_builder(env)) return failure(std::move(*error));
   napi_value builder = nullptr;
   if (auto error = check(napi_get_reference_value(env, tls_builder.builder, &builder), kBuilderFailed)) {
     return failure(std::move(*error));
   }
+  return builder;
+}
 
-  // Native copies are released as soon as JavaScript holds them, so the
-  // peak is not the sum of both forms.
-  Packed packed = pack(result);
-  result.entities = {};
-  result.mapping = {};
+// The builder's arguments: the masked text, the packed strings and the
+// packed numbers. Native copies are released as soon as JavaScript holds
+// them, so the peak is not the sum of both forms.
+BindingResult<std::array<napi_value, 3>> packed_arguments(napi_env env, PackedResult&& packed) {
   std::array<napi_value, 3> args{};
-  auto text = write_text(env, result.anonymized_text);
-  if (!text) return text;
+  auto text = write_text(env, packed.text);
+  if (!text) return failure(std::move(text).error());
   args[0] = text.value();
-  result.anonymized_text = {};
+  packed.text = {};
   auto blob = write_text(env, packed.blob);
-  if (!blob) return blob;
+  if (!blob) return failure(std::move(blob).error());
   args[1] = blob.value();
   packed.blob = {};
   auto meta = uint32_array(env, packed.meta);
-  if (!meta) return meta;
+  if (!meta) return failure(std::move(meta).error());
   args[2] = meta.value();
-  packed.meta = {};
+  return args;
+}
 
+BindingResult<napi_value> call(napi_env env, napi_value function, std::span<napi_value> args) {
   napi_value undefined = nullptr;
   if (auto error = check(napi_get_undefined(env, &undefined))) return failure(std::move(*error));
-  napi_value object = nullptr;
-  if (auto error = check(napi_call_function(env, undefined, builder, args.size(), args.data(), &object))) {
+  napi_value out = nullptr;
+  if (auto error = check(napi_call_function(env, undefined, function, args.size(), args.data(), &out))) {
     return failure(std::move(*error));
   }
-  return object;
+  return out;
+}
+
+BindingResult<napi_value> builder_property(napi_env env, const char* name) {
+  auto builder = builder_function(env);
+  if (!builder) return builder;
+  napi_value function = nullptr;
+  if (auto error = check(napi_get_named_property(env, builder.value(), name, &function), kBuilderFailed)) {
+    return failure(std::move(*error));
+  }
+  return function;
+}
+
+}  // namespace
+
+BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& result) {
+  auto builder = builder_function(env);
+  if (!builder) return builder;
+  auto args = packed_arguments(env, pack_result(std::move(result)));
+  if (!args) return failure(std::move(args).error());
+  return call(env, builder.value(), args.value());
+}
+
+PackedResult pack_result(AnonymizationResult&& result) {
+  PackedResult packed = pack_into(result);
+  result.entities = {};
+  result.mapping = {};
+  packed.text = std::move(result.anonymized_text);
+  return packed;
+}
+
+BindingResult<napi_value> build_result_in_steps(napi_env env, PackedResult&& packed) {
+  auto in_steps = builder_property(env, "inSteps");
+  if (!in_steps) return in_steps;
+  auto args = packed_arguments(env, std::move(packed));
+  if (!args) return failure(std::move(args).error());
+  napi_value budget = nullptr;
+  if (auto error = check(napi_create_uint32(env, kEntriesPerStep, &budget))) return failure(std::move(*error));
+  std::array<napi_value, 4> all{args.value()[0], args.value()[1], args.value()[2], budget};
+  return call(env, in_steps.value(), all);
+}
+
+BindingResult<napi_value> settle_in_steps(napi_env env, napi_value promise_of_step) {
+  auto settle = builder_property(env, "settleInSteps");
+  if (!settle) return settle;
+  std::array<napi_value, 1> args{promise_of_step};
+  return call(env, settle.value(), args);
 }
 
 }  // namespace textveil::binding

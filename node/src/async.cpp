@@ -1,0 +1,199 @@
+#include "async.hpp"
+
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "checked_call.hpp"
+#include "convert.hpp"
+#include "errors.hpp"
+#include "instances.hpp"
+#include "result_builder.hpp"
+#include "textveil/anonymizer.hpp"
+
+namespace textveil::binding {
+
+namespace {
+
+constexpr std::string_view kQueueFailed = "Failed to queue the call on the thread pool";
+constexpr std::string_view kCancelled = "The call was cancelled before it ran";
+constexpr std::string_view kOutOfMemory = "Out of memory";
+
+enum class CallKind { Anonymize, AnonymizeWithCustom, Deanonymize };
+
+// What one call carries from the calling thread to the pool and back. The
+// pool thread touches only the engine, the inputs and the outputs.
+struct AsyncCall {
+  CallKind kind;
+  napi_deferred deferred = nullptr;
+  napi_async_work work = nullptr;
+  napi_ref receiver = nullptr;  // keeps the instance alive while the call is pending
+  const WrappedAnonymizer* instance = nullptr;
+  std::shared_ptr<const Anonymizer> engine;
+
+  std::string text;
+  std::optional<CustomEntities> custom;
+  Mapping mapping;
+
+  std::optional<PackedResult> result;  // packed on the pool thread too
+  std::string restored;
+  std::optional<EngineError> engine_error;
+  bool out_of_memory = false;
+};
+
+// The promise settles with the value the synchronous method would throw:
+// raising it the same way and taking it back keeps codes, messages and the
+// caller's own exceptions exactly as they are there.
+void reject(napi_env env, napi_deferred deferred, BindingError error) noexcept {
+  throw_binding_error(env, std::move(error));
+  napi_reject_deferred(env, deferred, take_pending_exception(env));
+}
+
+void execute(napi_env /*env*/, void* data) noexcept {
+  auto* call = static_cast<AsyncCall*>(data);
+  try {
+    if (call->kind == CallKind::Deanonymize) {
+      call->restored = call->engine->deanonymize(call->text, call->mapping);
+    } else {
+      const CustomEntities* terms = call->custom ? &*call->custom : nullptr;
+      auto outcome = call->engine->anonymize(call->text, terms);
+      if (outcome) {
+        call->result = pack_result(std::move(outcome).value());
+      } else {
+        call->engine_error = std::move(outcome).error();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    call->result.reset();
+    call->restored = {};
+    call->out_of_memory = true;
+  }
+  call->text = {};
+  call->custom.reset();
+  call->mapping = {};
+}
+
+BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
+  if (call.out_of_memory) return failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
+  if (call.engine_error) return failure(engine_error_to_binding(*call.engine_error));
+  if (call.kind == CallKind::Deanonymize) return write_text(env, call.restored);
+  return build_result_in_steps(env, std::move(*call.result));
+}
+
+void complete(napi_env env, napi_status status, void* data) noexcept {
+  std::unique_ptr<AsyncCall> call(static_cast<AsyncCall*>(data));
+  napi_delete_async_work(env, call->work);
+  // Cancelled: the environment is going away before the work ran. An
+  // instance no longer attached: likewise, after its finalizer; building a
+  // result then would leave a builder behind.
+  if (status != napi_ok || !instance_is_live(call->instance)) {
+    reject(env, call->deferred, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
+  } else {
+    auto value = settled_value(env, *call);
+    if (value) {
+      napi_resolve_deferred(env, call->deferred, value.value());
+    } else {
+      reject(env, call->deferred, std::move(value).error());
+    }
+  }
+  napi_delete_reference(env, call->receiver);
+}
+
+// Reads everything now; the call then owns copies only.
+BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto instance = unwrap_instance(env, frame.value().receiver);
+  if (!instance) return failure(std::move(instance).error());
+  auto text = read_text(env, frame.value().arguments[0]);
+  if (!text) return failure(std::move(text).error());
+
+  auto call = std::make_unique<AsyncCall>();
+  call->kind = kind;
+  call->instance = instance.value();
+  call->engine = instance.value()->engine;
+  call->text = std::move(text).value();
+  if (kind == CallKind::AnonymizeWithCustom) {
+    auto custom = read_custom_entities(env, frame.value().arguments[1]);
+    if (!custom) return failure(std::move(custom).error());
+    call->custom = std::move(custom).value();
+  } else if (kind == CallKind::Deanonymize) {
+    auto mapping = read_mapping(env, frame.value().arguments[1]);
+    if (!mapping) return failure(std::move(mapping).error());
+    call->mapping = std::move(mapping).value();
+  }
+  if (auto error = check(napi_create_reference(env, frame.value().receiver, 1, &call->receiver), kQueueFailed)) {
+    return failure(std::move(*error));
+  }
+  return call;
+}
+
+MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
+  static constexpr std::string_view kResourceName = "textveil";
+  napi_value name = nullptr;
+  MaybeBindingError error =
+      check(napi_create_string_utf8(env, kResourceName.data(), kResourceName.size(), &name), kQueueFailed);
+  if (!error) {
+    error = check(napi_create_async_work(env, nullptr, name, execute, complete, call.get(), &call->work),
+                  kQueueFailed);
+  }
+  if (!error) {
+    error = check(napi_queue_async_work(env, call->work), kQueueFailed);
+    if (error) napi_delete_async_work(env, call->work);
+  }
+  if (error) {
+    napi_delete_reference(env, call->receiver);
+    return error;
+  }
+  call.release();  // complete() takes it back
+  return std::nullopt;
+}
+
+// A masking call's own promise settles with a function that builds the
+// result in steps; the caller gets the promise of the result itself.
+napi_value start(napi_env env, napi_callback_info info, CallKind kind) noexcept {
+  napi_deferred deferred = nullptr;
+  napi_value promise = nullptr;
+  if (auto error = check(napi_create_promise(env, &deferred, &promise), kQueueFailed)) {
+    throw_binding_error(env, std::move(*error));
+    return nullptr;
+  }
+  if (kind != CallKind::Deanonymize) {
+    auto settled = settle_in_steps(env, promise);
+    if (!settled) {
+      // Nothing was queued. The inner promise is settled all the same, and
+      // resolved, since nothing would handle its rejection.
+      napi_value undefined = nullptr;
+      napi_get_undefined(env, &undefined);
+      napi_resolve_deferred(env, deferred, undefined);
+      throw_binding_error(env, std::move(settled).error());
+      return nullptr;
+    }
+    promise = settled.value();
+  }
+  auto call = read_arguments(env, info, kind);
+  if (!call) {
+    reject(env, deferred, std::move(call).error());
+    return promise;
+  }
+  call.value()->deferred = deferred;
+  if (auto error = queue(env, std::move(call).value())) reject(env, deferred, std::move(*error));
+  return promise;
+}
+
+}  // namespace
+
+napi_value anonymize_async_callback(napi_env env, napi_callback_info info) noexcept {
+  return start(env, info, CallKind::Anonymize);
+}
+napi_value anonymize_with_custom_async_callback(napi_env env, napi_callback_info info) noexcept {
+  return start(env, info, CallKind::AnonymizeWithCustom);
+}
+napi_value deanonymize_async_callback(napi_env env, napi_callback_info info) noexcept {
+  return start(env, info, CallKind::Deanonymize);
+}
+
+}  // namespace textveil::binding

@@ -1,0 +1,43 @@
+// The instances of the class Anonymizer in this environment: the engine
+// each JavaScript object owns, how a receiver is checked to be one, and
+// reading a call's receiver and arguments.
+#pragma once
+
+#include <node_api.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+#include "errors.hpp"
+#include "textveil/anonymizer.hpp"
+
+namespace textveil::binding {
+
+// Shared, so that a call still running on the thread pool keeps the engine
+// whatever happens to the JavaScript object meanwhile.
+struct WrappedAnonymizer {
+  explicit WrappedAnonymizer(Anonymizer anonymizer)
+      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))) {}
+  const std::shared_ptr<const Anonymizer> engine;
+};
+
+// Takes ownership of `instance`, attached to `receiver` with napi_wrap.
+MaybeBindingError wrap_instance(napi_env env, napi_value receiver, std::unique_ptr<WrappedAnonymizer> instance);
+
+// The instance attached to `receiver` by this class, or InvalidArg.
+BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value receiver);
+
+// Whether `instance` is still attached in this environment (not yet
+// finalized, as at teardown).
+bool instance_is_live(const WrappedAnonymizer* instance) noexcept;
+
+struct CallFrame {
+  napi_value receiver = nullptr;
+  std::array<napi_value, 2> arguments{};
+};
+
+// Arguments the caller left out come back as undefined.
+BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count);
+
+}  // namespace textveil::binding
