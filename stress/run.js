@@ -12,6 +12,7 @@ const SCRIPTS = [
   { file: 'workers.js', nodeFlags: [] },
   { file: 'large.js', nodeFlags: ['--expose-gc'] },
   { file: 'hostile.js', nodeFlags: [] },
+  { file: 'async.js', nodeFlags: ['--expose-gc'] },
 ];
 const TIME_LIMIT_S = long ? 3600 : 600;
 
