@@ -80,15 +80,14 @@ BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
   if (call.out_of_memory) return failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
   if (call.engine_error) return failure(engine_error_to_binding(*call.engine_error));
   if (call.kind == CallKind::Deanonymize) return write_text(env, call.restored);
-  return build_result_in_steps(env, std::move(*call.result));
+  return write_packed(env, std::move(*call.result));
 }
 
 void complete(napi_env env, napi_status status, void* data) noexcept {
   std::unique_ptr<AsyncCall> call(static_cast<AsyncCall*>(data));
   napi_delete_async_work(env, call->work);
-  // Cancelled: the environment is going away before the work ran. An
-  // instance no longer attached: likewise, after its finalizer; building a
-  // result then would leave a builder behind.
+  // Cancelled: the environment is going away before the work ran; an
+  // instance no longer attached means the same.
   if (status != napi_ok || !instance_is_live(call->instance)) {
     reject(env, call->deferred, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
   } else {
@@ -152,27 +151,14 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
   return std::nullopt;
 }
 
-// A masking call's own promise settles with a function that builds the
-// result in steps; the caller gets the promise of the result itself.
+// A masking call's promise settles with the packed result, which its
+// JavaScript wrapper builds in steps.
 napi_value start(napi_env env, napi_callback_info info, CallKind kind) noexcept {
   napi_deferred deferred = nullptr;
   napi_value promise = nullptr;
   if (auto error = check(napi_create_promise(env, &deferred, &promise), kQueueFailed)) {
     throw_binding_error(env, std::move(*error));
     return nullptr;
-  }
-  if (kind != CallKind::Deanonymize) {
-    auto settled = settle_in_steps(env, promise);
-    if (!settled) {
-      // Nothing was queued. The inner promise is settled all the same, and
-      // resolved, since nothing would handle its rejection.
-      napi_value undefined = nullptr;
-      napi_get_undefined(env, &undefined);
-      napi_resolve_deferred(env, deferred, undefined);
-      throw_binding_error(env, std::move(settled).error());
-      return nullptr;
-    }
-    promise = settled.value();
   }
   auto call = read_arguments(env, info, kind);
   if (!call) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "checked_call.hpp"
-#include "result_builder.hpp"
 
 namespace textveil::binding {
 
@@ -59,7 +58,6 @@ void finalize_instance(napi_env env, void* native, void* /*hint*/) noexcept {
   if (tls_instances->empty()) {
     delete tls_instances;
     tls_instances = nullptr;
-    release_result_builder(env);
   }
   delete instance;
   napi_delete_reference(env, reference);

@@ -88,7 +88,7 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
   auto result = engine.anonymize(text.value(), nullptr);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return build_result(env, std::move(result).value());
+  return write_packed(env, pack_result(std::move(result).value()));
 }
 
 BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
@@ -106,7 +106,7 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
   auto result = engine.anonymize(text.value(), terms);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return build_result(env, std::move(result).value());
+  return write_packed(env, pack_result(std::move(result).value()));
 }
 
 // The instance is not needed to restore, but a receiver without one still
@@ -144,17 +144,32 @@ struct MethodEntry {
   napi_callback callback;
 };
 
-constexpr std::array<MethodEntry, 6> kMethods = {{
+// The masking methods return packed results to JavaScript wrappers that
+// build the result objects (result_builder.hpp); the restoring ones return
+// their string themselves.
+constexpr std::array<MethodEntry, kBuiltMethodCount> kWrappedNatives = {{
     {"anonymize", anonymize_callback},
     {"anonymizeWithCustom", anonymize_with_custom_callback},
-    {"deanonymize", deanonymize_callback},
     {"anonymizeAsync", anonymize_async_callback},
     {"anonymizeWithCustomAsync", anonymize_with_custom_async_callback},
+}};
+constexpr std::array<MethodEntry, 2> kDirectMethods = {{
+    {"deanonymize", deanonymize_callback},
     {"deanonymizeAsync", deanonymize_async_callback},
 }};
 
 constexpr auto kMethodAttributes =
     static_cast<napi_property_attributes>(napi_writable | napi_enumerable | napi_configurable);
+
+BindingResult<napi_value> native_function(napi_env env, const MethodEntry& entry) {
+  napi_value function = nullptr;
+  if (auto error = check(napi_create_function(env, entry.name.data(), entry.name.size(), entry.callback, nullptr,
+                                              &function),
+                         kRegisterFailed)) {
+    return failure(std::move(*error));
+  }
+  return function;
+}
 
 // The methods are set on the prototype as plain functions rather than handed
 // to napi_define_class: there the host would give them a receiver check of
@@ -166,16 +181,25 @@ MaybeBindingError define_methods(napi_env env, napi_value constructor) {
           check(napi_get_named_property(env, constructor, "prototype", &prototype), kRegisterFailed)) {
     return error;
   }
-  std::array<napi_property_descriptor, kMethods.size()> descriptors{};
-  for (std::size_t i = 0; i < kMethods.size(); ++i) {
-    napi_value function = nullptr;
-    if (auto error = check(napi_create_function(env, kMethods[i].name.data(), kMethods[i].name.size(),
-                                                kMethods[i].callback, nullptr, &function),
-                           kRegisterFailed)) {
-      return error;
-    }
-    descriptors[i] = {kMethods[i].name.data(), nullptr, nullptr, nullptr, nullptr,
-                      function, kMethodAttributes, nullptr};
+  std::array<napi_value, kBuiltMethodCount> natives{};
+  for (std::size_t i = 0; i < natives.size(); ++i) {
+    auto function = native_function(env, kWrappedNatives[i]);
+    if (!function) return std::move(function).error();
+    natives[i] = function.value();
+  }
+  auto wrapped = make_result_methods(env, natives);
+  if (!wrapped) return std::move(wrapped).error();
+
+  std::array<napi_property_descriptor, kBuiltMethodCount + kDirectMethods.size()> descriptors{};
+  for (std::size_t i = 0; i < kBuiltMethodCount; ++i) {
+    descriptors[i] = {kWrappedNatives[i].name.data(), nullptr, nullptr, nullptr, nullptr,
+                      wrapped.value()[i], kMethodAttributes, nullptr};
+  }
+  for (std::size_t i = 0; i < kDirectMethods.size(); ++i) {
+    auto function = native_function(env, kDirectMethods[i]);
+    if (!function) return std::move(function).error();
+    descriptors[kBuiltMethodCount + i] = {kDirectMethods[i].name.data(), nullptr, nullptr, nullptr, nullptr,
+                                          function.value(), kMethodAttributes, nullptr};
   }
   return check(napi_define_properties(env, prototype, descriptors.size(), descriptors.data()),
                kRegisterFailed);

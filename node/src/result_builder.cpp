@@ -16,37 +16,37 @@ namespace textveil::binding {
 
 namespace {
 
-// Takes String.prototype.slice once, when compiled, so later changes to
-// the built-ins cannot change results. Literals define their properties
-// without running setters.
-constexpr std::string_view kBuilderSource = R"JS((function () {
+constexpr std::string_view kBuilderFailed = "Failed to prepare the result builder";
+
+// Compiled once per environment, when the module loads: every intrinsic the
+// builder uses is taken then, so later changes to the built-ins cannot
+// reach a result. Values go only into own properties made by literals,
+// null-prototype stores and Array.from over a null-prototype array-like,
+// and into the mapping under its fresh random placeholders, which no
+// setter on Object.prototype can name in advance: no setter, getter or
+// iterator on a prototype sees them (defining each mapping entry instead
+// costs a third of a call). The sync methods build a result in one
+// go; the async ones a few thousand entries per turn of the event loop.
+constexpr std::string_view kMethodsSource = R"JS((function () {
   'use strict';
-  var slice = Function.prototype.call.bind(String.prototype.slice);
-  var then = Function.prototype.call.bind(Promise.prototype.then);
+  var bindCall = Function.prototype.bind.bind(Function.prototype.call);
+  var slice = bindCall(String.prototype.slice);
+  var then = bindCall(Promise.prototype.then);
+  var arrayFrom = bindCall(Array.from);
+  var ArrayCtor = Array;
   var PromiseCtor = Promise;
+  var create = Object.create;
   var later = setImmediate;
-  function buildResult(text, blob, meta) {
+  var ENTRIES_PER_STEP = 2048;
+
+  function makeBuilder(packed, budget) {
+    var text = packed.text, blob = packed.blob, meta = packed.meta;
     var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
-    var k = 3, i;
-    var types = [], values = [], mapping = {}, entities = [];
-    for (i = 0; i < typeCount; i++, k += 2) types[i] = slice(blob, meta[k], meta[k + 1]);
-    for (i = 0; i < mappingCount; i++, k += 4) {
-      var value = slice(blob, meta[k + 2], meta[k + 3]);
-      values[i] = value;
-      mapping[slice(blob, meta[k], meta[k + 1])] = value;
-    }
-    for (i = 0; i < entityCount; i++, k += 4) {
-      entities[i] = { entityType: types[meta[k]], value: values[meta[k + 1]], start: meta[k + 2], end: meta[k + 3] };
-    }
-    return { anonymizedText: text, mapping: mapping, entities: entities };
-  }
-  // The same objects, built `budget` entries at a time: step() returns
-  // the result once the last entry is in, else undefined.
-  buildResult.inSteps = function (text, blob, meta, budget) {
-    var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
-    var k = 3, i = 0, j = 0;
-    var types = [], values = [], mapping = {}, entities = [];
-    for (var t = 0; t < typeCount; t++, k += 2) types[t] = slice(blob, meta[k], meta[k + 1]);
+    var k = 3, i = 0, j = 0, t;
+    var types = create(null), values = create(null), entities = create(null);
+    var mapping = {};
+    for (t = 0; t < typeCount; t++, k += 2) types[t] = slice(blob, meta[k], meta[k + 1]);
+    function entityAt(_, n) { return entities[n]; }
     return function step() {
       var left = budget;
       for (; left > 0 && i < mappingCount; left--, i++, k += 4) {
@@ -59,14 +59,22 @@ constexpr std::string_view kBuilderSource = R"JS((function () {
         entities[j] = { entityType: types[meta[k]], value: values[meta[k + 1]], start: meta[k + 2], end: meta[k + 3] };
       }
       if (j < entityCount) return undefined;
-      return { anonymizedText: text, mapping: mapping, entities: entities };
+      var like = create(null);
+      like.length = entityCount;
+      return { anonymizedText: text, mapping: mapping, entities: arrayFrom(ArrayCtor, like, entityAt) };
     };
-  };
-  // The promise of a step function becomes the promise of its result, one
-  // step per turn of the event loop, so no turn builds more than a step.
-  buildResult.settleInSteps = function (promiseOfStep) {
-    return then(promiseOfStep, function (step) {
-      return new PromiseCtor(function (resolve, reject) {
+  }
+
+  function buildAll(packed) {
+    return makeBuilder(packed, Infinity)();
+  }
+
+  // Settles with the result itself: resolving with a promise would call
+  // its (replaceable) then.
+  function buildInSteps(promiseOfPacked) {
+    return new PromiseCtor(function (resolve, reject) {
+      then(promiseOfPacked, function (packed) {
+        var step = makeBuilder(packed, ENTRIES_PER_STEP);
         (function go() {
           var result;
           try {
@@ -78,20 +86,24 @@ constexpr std::string_view kBuilderSource = R"JS((function () {
           if (result !== undefined) resolve(result);
           else later(go);
         })();
-      });
+      }, reject);
     });
+  }
+
+  return function makeMethods(anonymizeNative, anonymizeWithCustomNative, anonymizeAsyncNative,
+                              anonymizeWithCustomAsyncNative) {
+    var plain = bindCall(anonymizeNative), custom = bindCall(anonymizeWithCustomNative);
+    var plainAsync = bindCall(anonymizeAsyncNative), customAsync = bindCall(anonymizeWithCustomAsyncNative);
+    return [
+      function anonymize(text) { return buildAll(plain(this, text)); },
+      function anonymizeWithCustom(text, customEntities) { return buildAll(custom(this, text, customEntities)); },
+      function anonymizeAsync(text) { return buildInSteps(plainAsync(this, text)); },
+      function anonymizeWithCustomAsync(text, customEntities) {
+        return buildInSteps(customAsync(this, text, customEntities));
+      },
+    ];
   };
-  return buildResult;
 })())JS";
-
-constexpr std::string_view kBuilderFailed = "Failed to prepare the result builder";
-
-// One builder per environment; environments live on their own threads.
-struct BuilderSlot {
-  napi_env env = nullptr;
-  napi_ref builder = nullptr;
-};
-thread_local BuilderSlot tls_builder;
 
 // UTF-16 code units of well-formed UTF-8: one per character, two for
 // characters beyond the BMP (lead bytes F0 to F4).
@@ -119,14 +131,14 @@ namespace {
 PackedResult pack_into(const AnonymizationResult& result) {
   PackedResult p;
   std::vector<std::string> type_texts;
+  std::unordered_map<std::string, std::uint32_t> type_index;
   std::vector<std::uint32_t> type_of_entity;
   type_of_entity.reserve(result.entities.size());
   for (const DetectedEntity& e : result.entities) {
     std::string text = entity_type_text(e.entity_type);
-    std::uint32_t index = 0;
-    while (index < type_texts.size() && type_texts[index] != text) ++index;
-    if (index == type_texts.size()) type_texts.push_back(std::move(text));
-    type_of_entity.push_back(index);
+    auto [it, inserted] = type_index.try_emplace(text, static_cast<std::uint32_t>(type_texts.size()));
+    if (inserted) type_texts.push_back(std::move(text));
+    type_of_entity.push_back(it->second);
   }
 
   std::unordered_map<std::string_view, std::uint32_t> mapping_index;
@@ -168,87 +180,6 @@ BindingResult<napi_value> uint32_array(napi_env env, const std::vector<std::uint
 
 }  // namespace
 
-MaybeBindingError prepare_result_builder(napi_env env) {
-  if (tls_builder.env == env && tls_builder.builder != nullptr) return std::nullopt;
-  napi_value source = nullptr;
-  if (auto error = check(napi_create_string_utf8(env, kBuilderSource.data(), kBuilderSource.size(), &source),
-                         kBuilderFailed)) {
-    return error;
-  }
-  napi_value builder = nullptr;
-  if (auto error = check(napi_run_script(env, source, &builder), kBuilderFailed)) return error;
-  napi_ref reference = nullptr;
-  if (auto error = check(napi_create_reference(env, builder, 1, &reference), kBuilderFailed)) return error;
-  tls_builder = BuilderSlot{env, reference};
-  return std::nullopt;
-}
-
-void release_result_builder(napi_env env) {
-  if (tls_builder.env != env || tls_builder.builder == nullptr) return;
-  napi_delete_reference(env, tls_builder.builder);
-  tls_builder = BuilderSlot{};
-}
-
-namespace {
-
-BindingResult<napi_value> builder_function(napi_env env) {
-  if (auto error = prepare_result_builder(env)) return failure(std::move(*error));
-  napi_value builder = nullptr;
-  if (auto error = check(napi_get_reference_value(env, tls_builder.builder, &builder), kBuilderFailed)) {
-    return failure(std::move(*error));
-  }
-  return builder;
-}
-
-// The builder's arguments: the masked text, the packed strings and the
-// packed numbers. Native copies are released as soon as JavaScript holds
-// them, so the peak is not the sum of both forms.
-BindingResult<std::array<napi_value, 3>> packed_arguments(napi_env env, PackedResult&& packed) {
-  std::array<napi_value, 3> args{};
-  auto text = write_text(env, packed.text);
-  if (!text) return failure(std::move(text).error());
-  args[0] = text.value();
-  packed.text = {};
-  auto blob = write_text(env, packed.blob);
-  if (!blob) return failure(std::move(blob).error());
-  args[1] = blob.value();
-  packed.blob = {};
-  auto meta = uint32_array(env, packed.meta);
-  if (!meta) return failure(std::move(meta).error());
-  args[2] = meta.value();
-  return args;
-}
-
-BindingResult<napi_value> call(napi_env env, napi_value function, std::span<napi_value> args) {
-  napi_value undefined = nullptr;
-  if (auto error = check(napi_get_undefined(env, &undefined))) return failure(std::move(*error));
-  napi_value out = nullptr;
-  if (auto error = check(napi_call_function(env, undefined, function, args.size(), args.data(), &out))) {
-    return failure(std::move(*error));
-  }
-  return out;
-}
-
-BindingResult<napi_value> builder_property(napi_env env, const char* name) {
-  auto builder = builder_function(env);
-  if (!builder) return builder;
-  napi_value function = nullptr;
-  if (auto error = check(napi_get_named_property(env, builder.value(), name, &function), kBuilderFailed)) {
-    return failure(std::move(*error));
-  }
-  return function;
-}
-
-}  // namespace
-
-BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& result) {
-  auto builder = builder_function(env);
-  if (!builder) return builder;
-  auto args = packed_arguments(env, pack_result(std::move(result)));
-  if (!args) return failure(std::move(args).error());
-  return call(env, builder.value(), args.value());
-}
-
 PackedResult pack_result(AnonymizationResult&& result) {
   PackedResult packed = pack_into(result);
   result.entities = {};
@@ -257,22 +188,57 @@ PackedResult pack_result(AnonymizationResult&& result) {
   return packed;
 }
 
-BindingResult<napi_value> build_result_in_steps(napi_env env, PackedResult&& packed) {
-  auto in_steps = builder_property(env, "inSteps");
-  if (!in_steps) return in_steps;
-  auto args = packed_arguments(env, std::move(packed));
-  if (!args) return failure(std::move(args).error());
-  napi_value budget = nullptr;
-  if (auto error = check(napi_create_uint32(env, kEntriesPerStep, &budget))) return failure(std::move(*error));
-  std::array<napi_value, 4> all{args.value()[0], args.value()[1], args.value()[2], budget};
-  return call(env, in_steps.value(), all);
+// Native copies are released as soon as JavaScript holds them, so the
+// peak is not the sum of both forms. Defined, not assigned: nothing on
+// Object.prototype sees the values.
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
+  auto text = write_text(env, packed.text);
+  if (!text) return text;
+  packed.text = {};
+  auto blob = write_text(env, packed.blob);
+  if (!blob) return blob;
+  packed.blob = {};
+  auto meta = uint32_array(env, packed.meta);
+  if (!meta) return meta;
+  packed.meta = {};
+  napi_value object = nullptr;
+  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  const std::array<napi_property_descriptor, 3> properties = {{
+      {"text", nullptr, nullptr, nullptr, nullptr, text.value(), napi_default, nullptr},
+      {"blob", nullptr, nullptr, nullptr, nullptr, blob.value(), napi_default, nullptr},
+      {"meta", nullptr, nullptr, nullptr, nullptr, meta.value(), napi_default, nullptr},
+  }};
+  if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()))) {
+    return failure(std::move(*error));
+  }
+  return object;
 }
 
-BindingResult<napi_value> settle_in_steps(napi_env env, napi_value promise_of_step) {
-  auto settle = builder_property(env, "settleInSteps");
-  if (!settle) return settle;
-  std::array<napi_value, 1> args{promise_of_step};
-  return call(env, settle.value(), args);
+BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
+    napi_env env, std::span<const napi_value, kBuiltMethodCount> natives) {
+  napi_value source = nullptr;
+  if (auto error = check(napi_create_string_utf8(env, kMethodsSource.data(), kMethodsSource.size(), &source),
+                         kBuilderFailed)) {
+    return failure(std::move(*error));
+  }
+  napi_value make_methods = nullptr;
+  if (auto error = check(napi_run_script(env, source, &make_methods), kBuilderFailed)) return failure(std::move(*error));
+  napi_value undefined = nullptr;
+  if (auto error = check(napi_get_undefined(env, &undefined))) return failure(std::move(*error));
+  std::array<napi_value, kBuiltMethodCount> args{};
+  for (std::size_t i = 0; i < args.size(); ++i) args[i] = natives[i];
+  napi_value list = nullptr;
+  if (auto error = check(napi_call_function(env, undefined, make_methods, args.size(), args.data(), &list),
+                         kBuilderFailed)) {
+    return failure(std::move(*error));
+  }
+  std::array<napi_value, kBuiltMethodCount> methods{};
+  for (std::uint32_t i = 0; i < methods.size(); ++i) {
+    if (auto error = check(napi_get_element(env, list, i, &methods[i]), kBuilderFailed)) {
+      return failure(std::move(*error));
+    }
+  }
+  return methods;
 }
 
 }  // namespace textveil::binding

@@ -1,19 +1,19 @@
-// Building the result object from JavaScript: crossing the boundary once per
-// call instead of four property sets per entity.
-//
-// The native side packs every placeholder, value and type name into one
-// string and their UTF-16 offsets into one Uint32Array; a small function,
-// compiled once per environment, slices them and
-// builds the objects with literals. What JavaScript sees is what the
-// property-by-property way gives: plain objects, properties in the same
-// order, equal strings. The builder lives while the environment has
-// instances: it is compiled on the first result and deleted with the last
-// instance.
+// Results on their way to JavaScript. The native side packs every
+// placeholder, value and type name into one string and their UTF-16 bounds
+// and the entities' indexes and offsets into one Uint32Array; small
+// JavaScript methods, compiled once per environment when the module loads,
+// wrap the native masking methods and build the result objects from that,
+// crossing the boundary once per call instead of four property sets per
+// entity. What JavaScript sees is what the property-by-property way gives:
+// plain objects, properties in the same order, equal strings.
 #pragma once
 
 #include <node_api.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,18 +23,7 @@
 
 namespace textveil::binding {
 
-// Compiles the builder for this environment, if not done yet.
-MaybeBindingError prepare_result_builder(napi_env env);
-
-// Deletes this environment's builder; called when its last instance is
-// finalized (Node-API version 1 has no environment clean-up hook, and a
-// reference left behind at teardown would leak).
-void release_result_builder(napi_env env);
-
-// A result packed for the builder: the masked text, every type name,
-// placeholder and value in one string, their UTF-16 bounds and the
-// entities' indexes and offsets in numbers. Plain C++: packed on any
-// thread.
+// Plain C++: packed on any thread.
 struct PackedResult {
   std::string text;
   std::string blob;
@@ -46,16 +35,14 @@ struct PackedResult {
 
 PackedResult pack_result(AnonymizationResult&& result);
 
-// The result object: anonymizedText, mapping, entities, in that order.
-BindingResult<napi_value> build_result(napi_env env, AnonymizationResult&& result);
+// What a native masking method returns to its JavaScript wrapper.
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 
-// For async calls, where one turn of the event loop should not build a
-// whole large result: a function that builds the same object
-// kEntriesPerStep entries at a time, returning it after the last step
-// (undefined before), and the wrapping of a promise of such a function into
-// a promise of the result that takes one step per turn of the event loop.
-inline constexpr std::uint32_t kEntriesPerStep = 2048;
-BindingResult<napi_value> build_result_in_steps(napi_env env, PackedResult&& packed);
-BindingResult<napi_value> settle_in_steps(napi_env env, napi_value promise_of_step);
+// The JavaScript methods anonymize, anonymizeWithCustom, anonymizeAsync and
+// anonymizeWithCustomAsync, each wrapping the native method at the same
+// index of `natives` (which returns packed results, or a promise of them).
+inline constexpr std::size_t kBuiltMethodCount = 4;
+BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
+    napi_env env, std::span<const napi_value, kBuiltMethodCount> natives);
 
 }  // namespace textveil::binding

@@ -1,0 +1,64 @@
+'use strict';
+
+// Code that polluted the built-ins after the module loaded must neither see
+// the values in a result nor change it. In a child process, so that the
+// pollution stays there.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const path = require('node:path');
+
+const INDEX = path.join(__dirname, '..', 'index.js');
+
+const SCRIPT = `
+const { Anonymizer } = require(${JSON.stringify(INDEX)});
+const text = 'Mail jane@example.com or bob@example.org, call 555-123-4567. Jane Doe';
+const custom = { person: ['Jane Doe'] };
+const anonymizer = new Anonymizer(['email', 'phone']);
+const expected = (r) => JSON.stringify([r.entities, Object.values(r.mapping).sort(), Object.keys(r.mapping).length]);
+const before = expected(anonymizer.anonymizeWithCustom(text, custom));
+
+let seen = 0;
+for (let i = 0; i < 8; i++) {
+  Object.defineProperty(Array.prototype, i, { __proto__: null, set(v) { seen += 1; }, configurable: true });
+  Object.defineProperty(Object.prototype, i, { __proto__: null, set(v) { seen += 1; }, configurable: true });
+}
+for (const name of ['entityType', 'value', 'start', 'end', 'anonymizedText', 'mapping', 'entities', 'length']) {
+  Object.defineProperty(Object.prototype, name, { __proto__: null, set(v) { seen += 1; }, configurable: true });
+}
+Object.prototype[Symbol.iterator] = function* () { seen += 1; yield 'x'; };
+const originals = { slice: String.prototype.slice, from: Array.from, then: Promise.prototype.then };
+String.prototype.slice = function () { seen += 1; return 'x'; };
+Array.from = function () { seen += 1; return []; };
+Promise.prototype.then = function () { seen += 1; return this; };
+
+// Node's own console needs the built-ins whole again.
+function cleanUp() {
+  for (let i = 0; i < 8; i++) { delete Array.prototype[i]; delete Object.prototype[i]; }
+  for (const name of ['entityType', 'value', 'start', 'end', 'anonymizedText', 'mapping', 'entities', 'length']) {
+    delete Object.prototype[name];
+  }
+  delete Object.prototype[Symbol.iterator];
+  String.prototype.slice = originals.slice;
+  Array.from = originals.from;
+  Promise.prototype.then = originals.then;
+}
+
+(async () => {
+  const sync = anonymizer.anonymizeWithCustom(text, custom);
+  const later = await anonymizer.anonymizeWithCustomAsync(text, custom);
+  cleanUp();
+  console.log(JSON.stringify({
+    same: expected(sync) === before && expected(later) === before,
+    own: Object.getOwnPropertyNames(sync.entities[0]).join(','),
+    seen,
+  }));
+})();
+`;
+
+test('results stay whole and unseen when prototypes are polluted after loading', () => {
+  const r = spawnSync(process.execPath, ['-e', SCRIPT], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(r.stdout), { same: true, own: 'entityType,value,start,end', seen: 0 });
+});
