@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The suites under the sanitizers and valgrind. Each part can be run alone:
-#   tools/sanitize.sh [cpp] [addon] [valgrind]     (no argument: all three)
-#   cpp       the C++ suite built with AddressSanitizer and UBSan (g++, build/asan)
+#   tools/sanitize.sh [cpp] [addon] [valgrind] [leaks]     (no argument: all four)
+#   cpp       the C++ suite built with AddressSanitizer and UBSan (g++, build/asan),
+#             leak detection on
 #   addon     the JavaScript suite against an addon built with both (build/asan-addon),
-#             the sanitizer runtime preloaded into node, leak detection on
+#             the sanitizer runtime preloaded into node: memory errors and undefined
+#             behaviour
 #   valgrind  memcheck over the C++ test binary of the local build: no errors, no leaks
+#   leaks     memcheck over node running every path of the binding (stress/binding-leaks.js)
+#             against the local build: no native memory left behind
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/jobs.sh
 root="$PWD"
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(cpp addon valgrind)
+[ ${#parts[@]} -eq 0 ] && parts=(cpp addon valgrind leaks)
 jobs="$(textveil_jobs)"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
@@ -48,13 +52,14 @@ run_addon() {
   chmod +x "$shims/cc"
   # tools/use-addon.cjs makes every require of the package (also in workers
   # and in the node processes the suite starts) load this build instead.
-  # Leak checks in the test processes only (tools/use-addon.cjs): the
-  # runner at depth 0 starts them at depth 1.
+  # No leak checks here: LeakSanitizer's exit-time check inside node now and
+  # then crashes its own tracer on a loaded machine ("Tracer caught signal
+  # 11"), in test processes and their children alike, and a check earlier in
+  # the process sees V8's own blocks as leaks. The binding's leaks are the
+  # `leaks` part's, under valgrind, which is exact.
   PATH="$root/$shims:$PATH" \
   ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
-  TEXTVEIL_LEAK_CHECK_DEPTH=1 \
   LD_PRELOAD="$(g++ -print-file-name=libasan.so)" \
-  LSAN_OPTIONS="suppressions=$root/tools/lsan-js-suite.supp:print_suppressions=0" \
   TEXTVEIL_ADDON="$root/build/asan-addon/RelWithDebInfo/textveil.node" \
   NODE_OPTIONS="--require $root/tools/use-addon.cjs" \
     node --test --test-concurrency="$jobs" $(js_files_loading_the_addon)
@@ -75,11 +80,23 @@ run_valgrind() {
     --quiet build/release/core/tests/textveil_tests --gtest_brief=1 "--gtest_filter=-$skipped"
 }
 
+# valgrind runs node's threads one at a time, so the check does not depend on
+# timing; --undef-value-errors=no, since V8 scans stacks conservatively by
+# design. Memory errors in the addon are the `addon` part's.
+run_leaks() {
+  node tools/build.mjs >/dev/null
+  valgrind --error-exitcode=1 --undef-value-errors=no --smc-check=all-non-file \
+    --suppressions=tools/valgrind-node.supp --leak-check=full \
+    --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
+    --quiet node --expose-gc stress/binding-leaks.js
+}
+
 for part in "${parts[@]}"; do
   case "$part" in
     cpp) run_cpp ;;
     addon) run_addon ;;
     valgrind) run_valgrind ;;
-    *) echo "unknown part: $part (cpp, addon, valgrind)" >&2; exit 2 ;;
+    leaks) run_leaks ;;
+    *) echo "unknown part: $part (cpp, addon, valgrind, leaks)" >&2; exit 2 ;;
   esac
 done

@@ -28,7 +28,11 @@ enum class CallKind { Anonymize, AnonymizeWithCustom, Deanonymize };
 // pool thread touches only the engine, the inputs and the outputs.
 struct AsyncCall {
   CallKind kind;
-  napi_deferred deferred = nullptr;
+  // The promise's own resolve and reject, from its JavaScript wrapper: a
+  // Node-API deferred could only be freed by settling it, which a worker
+  // being terminated no longer allows; references can always be deleted.
+  napi_ref resolve = nullptr;
+  napi_ref reject = nullptr;
   napi_async_work work = nullptr;
   napi_ref receiver = nullptr;  // keeps the instance alive while the call is pending
   const WrappedAnonymizer* instance = nullptr;
@@ -44,12 +48,28 @@ struct AsyncCall {
   bool out_of_memory = false;
 };
 
+void call_settler(napi_env env, napi_ref settler, napi_value value) noexcept {
+  napi_value function = nullptr;
+  napi_value undefined = nullptr;
+  if (napi_get_reference_value(env, settler, &function) != napi_ok || function == nullptr) return;
+  if (napi_get_undefined(env, &undefined) != napi_ok) return;
+  napi_value ignored = nullptr;
+  napi_call_function(env, undefined, function, 1, &value, &ignored);
+}
+
 // The promise settles with the value the synchronous method would throw:
 // raising it the same way and taking it back keeps codes, messages and the
 // caller's own exceptions exactly as they are there.
-void reject(napi_env env, napi_deferred deferred, BindingError error) noexcept {
+void reject(napi_env env, const AsyncCall& call, BindingError error) noexcept {
   throw_binding_error(env, std::move(error));
-  napi_reject_deferred(env, deferred, take_pending_exception(env));
+  call_settler(env, call.reject, take_pending_exception(env));
+}
+
+void release(napi_env env, AsyncCall& call) noexcept {
+  for (napi_ref* ref : {&call.resolve, &call.reject, &call.receiver}) {
+    if (*ref != nullptr) napi_delete_reference(env, *ref);
+    *ref = nullptr;
+  }
 }
 
 void execute(napi_env /*env*/, void* data) noexcept {
@@ -89,21 +109,22 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
   // Cancelled: the environment is going away before the work ran; an
   // instance no longer attached means the same.
   if (status != napi_ok || !instance_is_live(call->instance)) {
-    reject(env, call->deferred, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
+    reject(env, *call, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
   } else {
     auto value = settled_value(env, *call);
     if (value) {
-      napi_resolve_deferred(env, call->deferred, value.value());
+      call_settler(env, call->resolve, value.value());
     } else {
-      reject(env, call->deferred, std::move(value).error());
+      reject(env, *call, std::move(value).error());
     }
   }
-  napi_delete_reference(env, call->receiver);
+  release(env, *call);
 }
 
-// Reads everything now; the call then owns copies only.
+// Reads everything now; the call then owns copies only. The wrapper passes
+// (text, second argument, resolve, reject).
 BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
-  auto frame = read_call(env, info, 2);
+  auto frame = read_call(env, info, 4);
   if (!frame) return failure(std::move(frame).error());
   auto instance = unwrap_instance(env, frame.value().receiver);
   if (!instance) return failure(std::move(instance).error());
@@ -124,8 +145,13 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
     if (!mapping) return failure(std::move(mapping).error());
     call->mapping = std::move(mapping).value();
   }
-  if (auto error = check(napi_create_reference(env, frame.value().receiver, 1, &call->receiver), kQueueFailed)) {
-    return failure(std::move(*error));
+  const auto& args = frame.value().arguments;
+  for (auto [value, ref] : {std::pair{frame.value().receiver, &call->receiver}, std::pair{args[2], &call->resolve},
+                            std::pair{args[3], &call->reject}}) {
+    if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) {
+      release(env, *call);
+      return failure(std::move(*error));
+    }
   }
   return call;
 }
@@ -144,30 +170,23 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
     if (error) napi_delete_async_work(env, call->work);
   }
   if (error) {
-    napi_delete_reference(env, call->receiver);
+    release(env, *call);
     return error;
   }
   call.release();  // complete() takes it back
   return std::nullopt;
 }
 
-// A masking call's promise settles with the packed result, which its
-// JavaScript wrapper builds in steps.
+// Called by the JavaScript wrapper inside a promise's executor: a failure
+// thrown here rejects that promise with the same value.
 napi_value start(napi_env env, napi_callback_info info, CallKind kind) noexcept {
-  napi_deferred deferred = nullptr;
-  napi_value promise = nullptr;
-  if (auto error = check(napi_create_promise(env, &deferred, &promise), kQueueFailed)) {
-    throw_binding_error(env, std::move(*error));
-    return nullptr;
-  }
   auto call = read_arguments(env, info, kind);
   if (!call) {
-    reject(env, deferred, std::move(call).error());
-    return promise;
+    throw_binding_error(env, std::move(call).error());
+    return nullptr;
   }
-  call.value()->deferred = deferred;
-  if (auto error = queue(env, std::move(call).value())) reject(env, deferred, std::move(*error));
-  return promise;
+  if (auto error = queue(env, std::move(call).value())) throw_binding_error(env, std::move(*error));
+  return nullptr;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The async methods: each returns a Promise of what its synchronous twin
-// returns. Arguments are read on the calling thread, when the method is
-// called; detection, masking and restoring run on the libuv thread pool;
-// the result objects are built back on the calling thread. Every error the
-// synchronous method would throw rejects the promise instead.
+// The native side of the async methods, each called by its JavaScript
+// wrapper (result_builder.hpp) with (text, second argument, resolve,
+// reject) inside the executor of the promise it returns. Arguments are read
+// on the calling thread, when the method is called; detection, masking and
+// restoring run on the libuv thread pool; back on the calling thread the
+// promise settles, with the packed result for the masking methods. Every
+// error the synchronous method would throw is thrown here, so the promise
+// rejects with it.
 #pragma once
 
 #include <node_api.h>

@@ -1,5 +1,6 @@
 #include "instances.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,7 +68,7 @@ void finalize_instance(napi_env env, void* native, void* /*hint*/) noexcept {
 
 BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count) {
   CallFrame frame;
-  std::size_t room = count;
+  std::size_t room = std::min(count, frame.arguments.size());
   if (auto error = check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
                                           &frame.receiver, nullptr),
                          kCallInfoFailed)) {

@@ -34,10 +34,11 @@ bool instance_is_live(const WrappedAnonymizer* instance) noexcept;
 
 struct CallFrame {
   napi_value receiver = nullptr;
-  std::array<napi_value, 2> arguments{};
+  std::array<napi_value, 4> arguments{};
 };
 
-// Arguments the caller left out come back as undefined.
+// Arguments the caller left out come back as undefined; at most as many as
+// CallFrame holds are read.
 BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count);
 
 }  // namespace textveil::binding

@@ -145,17 +145,17 @@ struct MethodEntry {
 };
 
 // The masking methods return packed results to JavaScript wrappers that
-// build the result objects (result_builder.hpp); the restoring ones return
-// their string themselves.
+// build the result objects, and the async ones need a wrapper for their
+// promise (result_builder.hpp); deanonymize returns its string itself.
 constexpr std::array<MethodEntry, kBuiltMethodCount> kWrappedNatives = {{
     {"anonymize", anonymize_callback},
     {"anonymizeWithCustom", anonymize_with_custom_callback},
     {"anonymizeAsync", anonymize_async_callback},
     {"anonymizeWithCustomAsync", anonymize_with_custom_async_callback},
-}};
-constexpr std::array<MethodEntry, 2> kDirectMethods = {{
-    {"deanonymize", deanonymize_callback},
     {"deanonymizeAsync", deanonymize_async_callback},
+}};
+constexpr std::array<MethodEntry, 1> kDirectMethods = {{
+    {"deanonymize", deanonymize_callback},
 }};
 
 constexpr auto kMethodAttributes =

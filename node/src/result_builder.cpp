@@ -31,7 +31,6 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
   'use strict';
   var bindCall = Function.prototype.bind.bind(Function.prototype.call);
   var slice = bindCall(String.prototype.slice);
-  var then = bindCall(Promise.prototype.then);
   var arrayFrom = bindCall(Array.from);
   var ArrayCtor = Array;
   var PromiseCtor = Promise;
@@ -69,37 +68,56 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
     return makeBuilder(packed, Infinity)();
   }
 
-  // Settles with the result itself: resolving with a promise would call
-  // its (replaceable) then.
-  function buildInSteps(promiseOfPacked) {
-    return new PromiseCtor(function (resolve, reject) {
-      then(promiseOfPacked, function (packed) {
-        var step = makeBuilder(packed, ENTRIES_PER_STEP);
-        (function go() {
-          var result;
-          try {
-            result = step();
-          } catch (error) {
-            reject(error);
-            return;
-          }
-          if (result !== undefined) resolve(result);
-          else later(go);
-        })();
-      }, reject);
-    });
+  // The packed result arrives through resolve; the result itself is built
+  // a step per turn of the event loop and settles the caller's promise.
+  function inSteps(resolve, reject) {
+    return function (packed) {
+      var step;
+      try {
+        step = makeBuilder(packed, ENTRIES_PER_STEP);
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      (function go() {
+        var result;
+        try {
+          result = step();
+        } catch (error) {
+          reject(error);
+          return;
+        }
+        if (result !== undefined) resolve(result);
+        else later(go);
+      })();
+    };
   }
 
   return function makeMethods(anonymizeNative, anonymizeWithCustomNative, anonymizeAsyncNative,
-                              anonymizeWithCustomAsyncNative) {
+                              anonymizeWithCustomAsyncNative, deanonymizeAsyncNative) {
     var plain = bindCall(anonymizeNative), custom = bindCall(anonymizeWithCustomNative);
     var plainAsync = bindCall(anonymizeAsyncNative), customAsync = bindCall(anonymizeWithCustomAsyncNative);
+    var restoreAsync = bindCall(deanonymizeAsyncNative);
     return [
       function anonymize(text) { return buildAll(plain(this, text)); },
       function anonymizeWithCustom(text, customEntities) { return buildAll(custom(this, text, customEntities)); },
-      function anonymizeAsync(text) { return buildInSteps(plainAsync(this, text)); },
+      function anonymizeAsync(text) {
+        var self = this;
+        return new PromiseCtor(function (resolve, reject) {
+          plainAsync(self, text, undefined, inSteps(resolve, reject), reject);
+        });
+      },
       function anonymizeWithCustomAsync(text, customEntities) {
-        return buildInSteps(customAsync(this, text, customEntities));
+        var self = this;
+        return new PromiseCtor(function (resolve, reject) {
+          customAsync(self, text, customEntities, inSteps(resolve, reject), reject);
+        });
+      },
+      function deanonymizeAsync(text, mapping) {
+        var self = this;
+        return new PromiseCtor(function (resolve, reject) {
+          restoreAsync(self, text, mapping, resolve, reject);
+        });
       },
     ];
   };

@@ -38,10 +38,11 @@ PackedResult pack_result(AnonymizationResult&& result);
 // What a native masking method returns to its JavaScript wrapper.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 
-// The JavaScript methods anonymize, anonymizeWithCustom, anonymizeAsync and
-// anonymizeWithCustomAsync, each wrapping the native method at the same
-// index of `natives` (which returns packed results, or a promise of them).
-inline constexpr std::size_t kBuiltMethodCount = 4;
+// The JavaScript methods anonymize, anonymizeWithCustom, anonymizeAsync,
+// anonymizeWithCustomAsync and deanonymizeAsync, each wrapping the native
+// method at the same index of `natives`: the sync ones return packed
+// results, the async ones settle the wrapper's promise (async.hpp).
+inline constexpr std::size_t kBuiltMethodCount = 5;
 BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
     napi_env env, std::span<const napi_value, kBuiltMethodCount> natives);
 

@@ -1,0 +1,81 @@
+'use strict';
+// Every path through the binding, a few times over, for valgrind's leak
+// check (tools/sanitize.sh leaks): construction and its errors, the sync and
+// async methods with their results and rejections, a caller's throwing
+// getter, instances collected, and workers that finish or are terminated
+// with calls in flight. Nothing here may leave native memory behind.
+
+const { Worker, isMainThread, parentPort } = require('node:worker_threads');
+const path = require('node:path');
+
+const { Anonymizer } = require(path.join(__dirname, '..'));
+
+const TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const TEXT = 'Mail jane@example.com, 555-123-4567, 123-45-6789, 4111 1111 1111 1111, 10.0.0.1, https://x.org/a Jane é😀\n';
+
+function attempt(call) {
+  try {
+    call();
+  } catch {
+    // the error is the point
+  }
+}
+
+async function everyPath(rounds) {
+  for (let i = 0; i < rounds; i += 1) {
+    const anonymizer = new Anonymizer(TYPES);
+    const text = TEXT.repeat(1 + (i % 3));
+    const plain = anonymizer.anonymize(text);
+    const custom = anonymizer.anonymizeWithCustom(text, { person: ['Jane'], email: ['x.org'] });
+    anonymizer.deanonymize(plain.anonymizedText, plain.mapping);
+    await anonymizer.anonymizeAsync(text);
+    await anonymizer.anonymizeWithCustomAsync(text, { person: ['Jane'] });
+    await anonymizer.deanonymizeAsync(custom.anonymizedText, custom.mapping);
+    attempt(() => new Anonymizer(['email', 'name']));
+    attempt(() => new Anonymizer('email'));
+    attempt(() => Anonymizer(['email']));
+    attempt(() => anonymizer.anonymize(42));
+    attempt(() => anonymizer.anonymizeWithCustom(text, { person: 'Jane' }));
+    attempt(() => anonymizer.anonymizeWithCustom(text, { get person() { throw new Error('getter'); } }));
+    attempt(() => anonymizer.deanonymize(text, { EMAIL_1: 7 }));
+    attempt(() => Anonymizer.prototype.anonymize.call({}, text));
+    await anonymizer.anonymizeAsync(42).catch(() => {});
+    await anonymizer.deanonymizeAsync(text, null).catch(() => {});
+    // Pending on an instance nobody keeps.
+    await new Anonymizer(['email']).anonymizeAsync(text);
+  }
+}
+
+function worker(terminate) {
+  return new Promise((resolve, reject) => {
+    const w = new Worker(__filename);
+    w.on('message', () => {
+      if (terminate) w.terminate();
+    });
+    w.on('error', reject);
+    w.on('exit', resolve);
+  });
+}
+
+async function main() {
+  await everyPath(20);
+  await Promise.all([worker(false), worker(true)]);
+  for (let i = 0; i < 3; i += 1) {
+    global.gc?.();
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+  console.log('binding leak check: every path ran');
+}
+
+if (isMainThread) {
+  main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+} else {
+  everyPath(2).then(() => {
+    const anonymizer = new Anonymizer(TYPES);
+    for (let i = 0; i < 8; i += 1) anonymizer.anonymizeAsync(TEXT.repeat(200));
+    parentPort.postMessage('queued');
+  });
+}
