@@ -62,19 +62,19 @@ Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
 
 namespace {
 
-// The six patterns are fixed and a compiled Regex is never written to, so
-// every detector in the process, on any thread, shares one compiled copy.
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind,
-                                                                          std::string_view text) {
-  struct Slot {
-    std::once_flag once;
-    std::shared_ptr<const regex::Regex> regex;
-    std::string error;
-  };
-  static Slot slots[std::size(kBuiltinEntityKinds)];
-  Slot& slot = slots[static_cast<std::size_t>(kind)];
+// The patterns are fixed and a compiled Regex is never written to, so every
+// detector in the process, on any thread, shares one compiled copy of each
+// pattern and of each digit-led set: compiled once, in its slot.
+struct CompiledSlot {
+  std::once_flag once;
+  std::shared_ptr<const regex::Regex> regex;
+  std::string error;
+};
+
+template <class Compile>
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_once(CompiledSlot& slot, Compile&& compile) {
   std::call_once(slot.once, [&] {
-    auto compiled = regex::Regex::compile(text);
+    auto compiled = compile();
     if (compiled) {
       slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
     } else {
@@ -83,44 +83,37 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(Entity
   });
   if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, slot.error});
   return slot.regex;
+}
+
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind,
+                                                                          std::string_view text) {
+  static CompiledSlot slots[std::size(kBuiltinEntityKinds)];
+  return compiled_once(slots[static_cast<std::size_t>(kind)], [&] { return regex::Regex::compile(text); });
+}
+
+// The four digit-led kinds share one scan.
+bool shares_digit_scan(EntityKind kind) {
+  return kind == EntityKind::CreditCard || kind == EntityKind::IpAddress || kind == EntityKind::Ssn ||
+         kind == EntityKind::Phone;
+}
+
+// One set per combination of the digit-led kinds; `kinds` is in tie order.
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
+    const std::vector<EntityKind>& kinds) {
+  static CompiledSlot slots[1u << std::size(kBuiltinEntityKinds)];
+  unsigned mask = 0;
+  for (EntityKind k : kinds) mask |= 1u << static_cast<unsigned>(k);
+  return compiled_once(slots[mask], [&] {
+    std::vector<std::string_view> texts;
+    for (EntityKind k : kinds) texts.push_back(pattern_for(EntityType(k)).value());
+    return regex::Regex::compile_set(texts);
+  });
 }
 
 // When two patterns match at the same start, the one ranked first is kept.
 // A more specific shape ranks before any shape that can match a prefix of
 // it: a URL or an e-mail address before the digit patterns, a card number
 // (16 digits) and an IPv4 address before an SSN or a phone number.
-bool shares_digit_scan(EntityKind kind) {
-  return kind == EntityKind::CreditCard || kind == EntityKind::IpAddress || kind == EntityKind::Ssn ||
-         kind == EntityKind::Phone;
-}
-
-// One compiled set per combination of the digit-led kinds, shared like the
-// single patterns. `kinds` is in tie order.
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
-    const std::vector<EntityKind>& kinds) {
-  struct Slot {
-    std::once_flag once;
-    std::shared_ptr<const regex::Regex> regex;
-    std::string error;
-  };
-  static Slot slots[1u << std::size(kBuiltinEntityKinds)];
-  unsigned mask = 0;
-  for (EntityKind k : kinds) mask |= 1u << static_cast<unsigned>(k);
-  Slot& slot = slots[mask];
-  std::call_once(slot.once, [&] {
-    std::vector<std::string_view> texts;
-    for (EntityKind k : kinds) texts.push_back(pattern_for(EntityType(k)).value());
-    auto compiled = regex::Regex::compile_set(texts);
-    if (compiled) {
-      slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
-    } else {
-      slot.error = compiled.error().message;
-    }
-  });
-  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, slot.error});
-  return slot.regex;
-}
-
 int tie_rank(EntityKind kind) {
   switch (kind) {
     case EntityKind::Url: return 0;

@@ -10,6 +10,11 @@ namespace textveil::regex {
 
 inline constexpr int kUnbounded = -1;
 
+struct Node;
+
+// Whether the node matches the empty string somewhere (\b counts as empty).
+bool can_match_empty(const Node& n);
+
 struct Node {
   enum class Kind { Empty, Chars, WordBoundary, Concat, Alternate, Repeat };
   Kind kind = Kind::Empty;

@@ -170,22 +170,6 @@ class Emitter {
   // A state no character leaves: the end of a refused iteration.
   std::uint32_t dead() { return emit({Op::Chars, 0, 0, sets_.intern(CharSet())}); }
 
-  static bool can_match_empty(const Node& n) {
-    switch (n.kind) {
-      case Node::Kind::Empty:
-      case Node::Kind::WordBoundary:
-        return true;
-      case Node::Kind::Chars:
-        return false;
-      case Node::Kind::Concat:
-        return std::all_of(n.children.begin(), n.children.end(), can_match_empty);
-      case Node::Kind::Alternate:
-        return std::any_of(n.children.begin(), n.children.end(), can_match_empty);
-      case Node::Kind::Repeat:
-        return n.min == 0 || can_match_empty(n.children[0]);
-    }
-    return false;
-  }
 
   Program& prog_;
   SetTable& sets_;

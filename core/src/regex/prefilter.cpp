@@ -25,28 +25,6 @@ bool single_char(const Node& n, char32_t& cp) {
   return r.first == r.last;
 }
 
-bool may_match_empty(const Node& n) {
-  switch (n.kind) {
-    case Node::Kind::Empty:
-    case Node::Kind::WordBoundary:
-      return true;
-    case Node::Kind::Chars:
-      return false;
-    case Node::Kind::Concat:
-      for (const Node& c : n.children) {
-        if (!may_match_empty(c)) return false;
-      }
-      return true;
-    case Node::Kind::Alternate:
-      for (const Node& c : n.children) {
-        if (may_match_empty(c)) return true;
-      }
-      return false;
-    case Node::Kind::Repeat:
-      return n.min == 0 || may_match_empty(n.children[0]);
-  }
-  return true;
-}
 
 #if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
 // Sixteen bytes per step with two table shuffles (SSSE3, checked at run time).
@@ -78,7 +56,7 @@ bool cpu_has_ssse3() {
 
 Prefilter Prefilter::from_tree(const Node& root) {
   Prefilter p;
-  if (may_match_empty(root)) return p;
+  if (can_match_empty(root)) return p;
   std::vector<const Node*> items;
   if (root.kind == Node::Kind::Concat) {
     for (const Node& c : root.children) items.push_back(&c);
