@@ -10,9 +10,10 @@ const textveil = require(root);
 const { Anonymizer } = textveil;
 
 async function main() {
-  assert.deepEqual(Object.keys(textveil), ['Anonymizer']);
+  assert.deepEqual(Object.keys(textveil), ['Anonymizer', 'toStringOffsets']);
   const esm = await import(path.join(root, 'index.mjs'));
   assert.equal(esm.Anonymizer, Anonymizer);
+  assert.equal(esm.toStringOffsets, textveil.toStringOffsets);
 
   const anonymizer = new Anonymizer(['email', 'credit_card']);
   const text = 'café: bob@example.com paid with 4111111111111111';
@@ -23,6 +24,13 @@ async function main() {
     [['org', 0], ['email', 7], ['creditcard', 33]],
   );
   assert.equal(anonymizer.deanonymize(result.anonymizedText, result.mapping), text);
+  assert.deepEqual(textveil.toStringOffsets(text, result.entities).map(({ start, end }) => text.slice(start, end)),
+    ['café', 'bob@example.com', '4111111111111111']);
+
+  const later = await anonymizer.anonymizeWithCustomAsync(text, { org: ['café'] });
+  assert.deepEqual(later.entities, result.entities);
+  assert.equal(await anonymizer.deanonymizeAsync(later.anonymizedText, later.mapping), text);
+  await assert.rejects(anonymizer.anonymizeAsync(42), { code: 'StringExpected' });
 
   assert.throws(() => anonymizer.anonymize(42), { code: 'StringExpected' });
   assert.throws(() => new Anonymizer(['creditcard']), { code: 'GenericFailure' });
