@@ -44,8 +44,8 @@ js_files_loading_the_addon() {
 run_addon() {
   npx cmake-js compile --out build/asan-addon -B RelWithDebInfo \
     --CDTEXTVEIL_SANITIZE=address,undefined "--CDCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimize" -p "$jobs" >/dev/null
-  # The suite compiles a fixture with cc; the toolchain would inherit the
-  # preloaded runtime and fail on leaks of its own, so it runs without it.
+  # The suite compiles a fixture with cc; the toolchain runs without the
+  # preloaded runtime, which is not for it.
   local shims=build/asan-addon/shims
   mkdir -p "$shims"
   printf '#!/bin/sh\nunset LD_PRELOAD\nexec %s "$@"\n' "$(command -v cc)" >"$shims/cc"
