@@ -27,7 +27,7 @@ async function main(argv) {
 }
 
 // A reserved mapping file must not outlive an interrupted run.
-for (const [signal, status] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129]]) {
+for (const [signal, status] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129], ['SIGQUIT', 131]]) {
   process.on(signal, () => {
     abortAllOutputs();
     process.exit(status);

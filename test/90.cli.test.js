@@ -5,7 +5,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
+const { once } = require('node:events');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -157,13 +158,50 @@ test('short flags group, and --entities - writes the entity lines to standard ou
   }
 });
 
-test('the mapping file is created with mode 0600 whatever the umask', (t) => {
+test('the mapping and entities files are created with mode 0600 whatever the umask', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET);
   const mappingFile = path.join(dir, 'map.json');
-  const result = spawnSync('sh', ['-c', 'umask 000; exec "$@"', 'sh', process.execPath, CLI, 'mask', '-m', mappingFile, ticket]);
+  const entitiesFile = path.join(dir, 'entities.jsonl');
+  const result = spawnSync('sh', ['-c', 'umask 000; exec "$@"', 'sh', process.execPath, CLI, 'mask', '-m', mappingFile,
+    '--entities', entitiesFile, ticket]);
   assert.equal(result.status, 0, result.stderr.toString());
   assert.equal(fs.statSync(mappingFile).mode & 0o777, 0o600);
+  assert.equal(fs.statSync(entitiesFile).mode & 0o777, 0o600);
+});
+
+test('an output that is one of the inputs is refused before anything is written', (t) => {
+  const dir = tempDir(t);
+  const ticket = write(dir, 'ticket.txt', TICKET);
+  const emptyMapping = write(dir, 'empty.json', '{}');
+  const viaShell = (script, ...args) => spawnSync('sh', ['-c', script, 'sh', process.execPath, CLI, ...args]);
+  const cases = [
+    { run: () => viaShell('exec "$1" "$2" mask "$3" >> "$3"', ticket), message: /standard output is the input file .*ticket\.txt/ },
+    { run: () => viaShell('exec "$1" "$2" mask < "$3" >> "$3"', ticket), message: /standard output is the input file standard input/ },
+    { run: () => viaShell('exec "$1" "$2" restore -m "$4" "$3" >> "$3"', ticket, emptyMapping), message: /standard output is the input file/ },
+    { run: () => viaShell('exec "$1" "$2" mask -f --entities "$3" "$3"', ticket), message: /entities file .* is the input file/ },
+    { run: () => viaShell('exec "$1" "$2" mask -f -m "$3" "$3" > /dev/null', ticket), message: /mapping file .* is the input file/ },
+  ];
+  for (const { run: start, message } of cases) {
+    const result = start();
+    assert.equal(result.status, 1, result.stderr.toString());
+    assert.match(result.stderr.toString(), message);
+    assert.equal(fs.readFileSync(ticket, 'utf8'), TICKET);
+  }
+});
+
+test('an interrupted run leaves no reserved output file behind, SIGQUIT included', async (t) => {
+  const dir = tempDir(t);
+  for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP', 'SIGQUIT']) {
+    const mappingFile = path.join(dir, `map-${signal}.json`);
+    // Reading standard input that never ends: the mapping file is reserved, then the signal comes.
+    const child = spawn(process.execPath, [CLI, 'mask', '-q', '-m', mappingFile], { stdio: ['pipe', 'ignore', 'pipe'] });
+    while (!fs.existsSync(mappingFile)) await new Promise((resolve) => setTimeout(resolve, 10));
+    child.kill(signal);
+    const [code] = await once(child, 'exit');
+    assert.notEqual(code, 0, signal);
+    assert.ok(!fs.existsSync(mappingFile), `${signal} left ${mappingFile}`);
+  }
 });
 
 test('an existing output file is kept unless --force, which replaces it whole with mode 0600', (t) => {

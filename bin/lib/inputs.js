@@ -12,7 +12,10 @@ const STDIN = '-';
 function describeInputs(operands) {
   const names = operands.length > 0 ? operands : [STDIN];
   return names.map((name) => {
-    if (name === STDIN) return { name, size: stdinSize() };
+    if (name === STDIN) {
+      const stat = stdinStat();
+      return { name, size: stat?.isFile() ? stat.size : undefined, file: fileIdentity(stat) };
+    }
     let stat;
     try {
       stat = fs.statSync(name);
@@ -21,16 +24,38 @@ function describeInputs(operands) {
       throw new Failure(`cannot read ${name}: ${describeFsError(error)}`);
     }
     if (stat.isDirectory()) throw new Failure(`cannot read ${name}: is a directory`);
-    return { name, size: stat.isFile() ? stat.size : undefined };
+    return { name, size: stat.isFile() ? stat.size : undefined, file: fileIdentity(stat) };
   });
 }
 
-function stdinSize() {
+function stdinStat() {
   try {
-    const stat = fs.fstatSync(0);
-    return stat.isFile() ? stat.size : undefined;
+    return fs.fstatSync(0);
   } catch {
     return undefined;
+  }
+}
+
+// A regular file by device and inode, as cat compares them.
+function fileIdentity(stat) {
+  return stat?.isFile() ? `${stat.dev}:${stat.ino}` : undefined;
+}
+
+// Writing into a file that is also read would grow it for ever (`mask f >> f`)
+// or replace the input: refused before anything is read. `where` is a path,
+// or the file descriptor of standard output.
+function refuseInputAsOutput(inputs, where, what) {
+  let stat;
+  try {
+    stat = typeof where === 'number' ? fs.fstatSync(where) : fs.statSync(where);
+  } catch {
+    return; // nothing there yet, or nothing to compare
+  }
+  const identity = fileIdentity(stat);
+  const input = identity && inputs.find((i) => i.file === identity);
+  if (input) {
+    const name = input.name === STDIN ? 'standard input' : input.name;
+    throw new Failure(`${what} is the input file ${name}`);
   }
 }
 
@@ -55,4 +80,4 @@ async function* inputChunks(inputs, chunkBytes) {
   }
 }
 
-module.exports = { STDIN, describeInputs, totalSize, inputChunks };
+module.exports = { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks };

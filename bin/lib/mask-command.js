@@ -7,7 +7,7 @@ const { parseEntityTypes } = require('./entity-types');
 const { readTermsFile, termsSpanLines } = require('./terms-file');
 const { writeMapping } = require('./mapping-file');
 const { ReservedOutputFile } = require('./reserved-output-file');
-const { STDIN, describeInputs, totalSize, inputChunks } = require('./inputs');
+const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
 const { decodeUtf8 } = require('./utf8');
 const { PlaceholderMerger } = require('./placeholder-merge');
 const { createMaskPool } = require('./mask-pool');
@@ -43,6 +43,11 @@ async function runMask(argv) {
   const terms = options.terms === undefined ? null : readTermsFile(options.terms);
   if (terms && termsSpanLines(terms)) chunkBytes = Infinity;
   const inputs = describeInputs(operands);
+  if (options.entities !== STDOUT) refuseInputAsOutput(inputs, 1, 'standard output');
+  if (options.mapping !== undefined) refuseInputAsOutput(inputs, options.mapping, `mapping file ${options.mapping}`);
+  if (options.entities !== undefined && options.entities !== STDOUT) {
+    refuseInputAsOutput(inputs, options.entities, `entities file ${options.entities}`);
+  }
 
   const outputs = [];
   try {
@@ -53,7 +58,7 @@ async function runMask(argv) {
     // the masked text (the two interleaved would serve nobody).
     const entitiesToStdout = options.entities === STDOUT;
     const entitiesFile = options.entities === undefined || entitiesToStdout ? null
-      : new ReservedOutputFile(options.entities, { force: options.force, what: 'entities file' });
+      : new ReservedOutputFile(options.entities, { force: options.force, mode: 0o600, what: 'entities file' });
     if (entitiesFile) outputs.push(entitiesFile);
 
     const merger = new PlaceholderMerger();

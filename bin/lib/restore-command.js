@@ -5,7 +5,7 @@ const { UsageError } = require('./cli-errors');
 const { parseArgs } = require('./parse-args');
 const { RESTORE_HELP } = require('./help');
 const { readMappingFile } = require('./mapping-file');
-const { STDIN, describeInputs, totalSize, inputChunks } = require('./inputs');
+const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
 const { decodeUtf8 } = require('./utf8');
 const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
@@ -30,6 +30,7 @@ async function runRestore(argv) {
   // a chunk boundary would split them.
   if (Object.keys(mapping).some((placeholder) => placeholder.includes('\n'))) chunkBytes = Infinity;
   const inputs = describeInputs(operands);
+  refuseInputAsOutput(inputs, 1, 'standard output');
 
   const anonymizer = new Anonymizer([]);
   const stdout = createStdoutWriter();
