@@ -65,12 +65,16 @@ function totalSize(inputs) {
     : undefined;
 }
 
+// Reads are large whatever the chunk size: a small TEXTVEIL_CHUNK_BYTES
+// makes small chunks, not one read(2) per byte.
+const READ_BYTES = 1 << 20;
+
 // Yields { input, offset, bytes } over all inputs in order.
 async function* inputChunks(inputs, chunkBytes) {
   for (const input of inputs) {
     const stream = input.name === STDIN
       ? process.stdin
-      : fs.createReadStream(input.name, { highWaterMark: Math.min(chunkBytes, 1 << 20) });
+      : fs.createReadStream(input.name, { highWaterMark: READ_BYTES });
     try {
       for await (const chunk of lineChunks(stream, chunkBytes)) yield { input, ...chunk };
     } catch (error) {

@@ -7,30 +7,60 @@ const { Failure } = require('./cli-errors');
 // ignoreBOM keeps a leading BOM in the text, so it comes out again.
 const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
+// V8's longest string, in UTF-16 units; a valid chunk that decodes to more
+// fails too, and must not be called malformed.
+const MAX_STRING_UNITS = 536870888;
+
 function decodeUtf8(bytes, name, offset) {
   try {
     return decoder.decode(bytes);
   } catch {
-    throw new Failure(`${name} is not UTF-8 text (a bad byte sequence at byte ${offset + firstInvalidByte(bytes)})`);
+    const bad = firstInvalidByte(bytes);
+    if (bad === bytes.length) {
+      throw new Failure(`${name} has a line of more than ${MAX_STRING_UNITS.toLocaleString('en-US')} characters ` +
+        `(near byte ${offset}), longer than the longest string JavaScript can hold`);
+    }
+    throw new Failure(`${name} is not UTF-8 text (a bad byte sequence at byte ${offset + bad})`);
   }
 }
 
-// Only on the error path, to say where.
+// Only on the error path, to say where: one pass over the bytes, by the
+// rules the decoder applies (no overlong forms, no surrogates, nothing
+// beyond U+10FFFF). bytes.length when all of it is well formed.
 function firstInvalidByte(bytes) {
-  for (let i = 0; i < bytes.length;) {
+  const n = bytes.length;
+  for (let i = 0; i < n;) {
     const lead = bytes[i];
-    const length = lead < 0x80 ? 1 : lead >= 0xc2 && lead < 0xe0 ? 2 : lead >= 0xe0 && lead < 0xf0 ? 3 : lead >= 0xf0 && lead < 0xf5 ? 4 : 0;
-    if (length === 0) return i;
-    const end = i + length;
-    if (end > bytes.length) return i;
-    try {
-      decoder.decode(bytes.subarray(i, end));
-    } catch {
+    if (lead < 0x80) {
+      i += 1;
+      continue;
+    }
+    let length;
+    let low = 0x80;
+    let high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      length = 3;
+      if (lead === 0xe0) low = 0xa0;
+      if (lead === 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      length = 4;
+      if (lead === 0xf0) low = 0x90;
+      if (lead === 0xf4) high = 0x8f;
+    } else {
       return i;
     }
-    i = end;
+    if (i + length > n) return i;
+    const second = bytes[i + 1];
+    if (second < low || second > high) return i;
+    for (let k = 2; k < length; k++) {
+      const next = bytes[i + k];
+      if (next < 0x80 || next > 0xbf) return i;
+    }
+    i += length;
   }
-  return bytes.length;
+  return n;
 }
 
 module.exports = { decodeUtf8 };
