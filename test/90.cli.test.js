@@ -137,6 +137,11 @@ test('--types and --terms choose what is masked', (t) => {
   // A built-in name as a terms key files the term under that type.
   const { stdout } = run(['mask', '--types', 'none', '--terms', terms, ticket]);
   assert.match(stdout, /ssn EMAIL_[0-9a-f]{32};/);
+  // A terms file may open with a byte order mark.
+  const withBom = write(dir, 'bom.json', `\ufeff${JSON.stringify({ PERSON: [SECRETS.person] })}`);
+  const masked = run(['mask', '--types', 'none', '--terms', withBom, ticket]);
+  assert.equal(masked.status, 0, masked.stderr);
+  assert.ok(!masked.stdout.includes(SECRETS.person));
 });
 
 test('short flags group, and --entities - writes the entity lines to standard output', (t) => {
@@ -390,6 +395,17 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
     },
     { args: ['mask', '--terms', file('short.json', '{"PERSON": ['), ticket], status: 1, message: /\(line 1, column 13\)/ },
     { args: ['mask', '-fz', ticket], status: 2, message: /unknown option -z/ },
+    {
+      args: ['mask', '--terms', file('latin1.json', Buffer.from('{"PERSON": ["M\xfcller"]}', 'latin1')), ticket],
+      status: 1,
+      message: /terms file .*latin1\.json is not UTF-8 text \(a bad byte sequence at byte 14\)/,
+    },
+    { args: ['mask', '-f', '-m', '/dev/null', ticket], status: 1, message: /\/dev\/null is not a regular file; --force replaces regular files only/ },
+    {
+      args: ['mask', '-f', '--entities', (() => { const l = path.join(dir, 'link'); fs.symlinkSync('/dev/null', l); return l; })(), ticket],
+      status: 1,
+      message: /is a symbolic link; --force replaces regular files only/,
+    },
     { args: ['mask', '--quiet=yes', ticket], status: 2, message: /--quiet takes no value/ },
     {
       args: ['mask', '--terms', file('list.json', JSON.stringify([SECRETS.person])), ticket],

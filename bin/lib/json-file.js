@@ -3,18 +3,24 @@
 const fs = require('node:fs');
 const { Failure } = require('./cli-errors');
 const { describeFsError } = require('./fs-error-text');
+const { decodeUtf8 } = require('./utf8');
 const { jsonErrorPosition } = require('./json-error-position');
 
 // JSON.parse quotes the text around a syntax error, and these files hold
 // personal data: report only where the error is, found by our own scan
 // (Node 20's message has no position).
 function readJsonFile(file, what) {
-  let text;
+  let bytes;
   try {
-    text = fs.readFileSync(file, 'utf8');
+    bytes = fs.readFileSync(file);
   } catch (error) {
     throw new Failure(`cannot read ${what} ${file}: ${describeFsError(error)}`);
   }
+  // Strictly, as the inputs are read: a Latin-1 "Müller" would otherwise
+  // become U+FFFD, match nothing, and leave the name in the clear. A leading
+  // byte order mark is allowed.
+  const hasBom = bytes.length >= 3 && bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
+  const text = decodeUtf8(hasBom ? bytes.subarray(3) : bytes, `${what} ${file}`, hasBom ? 3 : 0);
   try {
     return JSON.parse(text);
   } catch {

@@ -15,6 +15,9 @@ const open = new Set();
 // so the old file stays whole until the new one is complete.
 class ReservedOutputFile {
   constructor(target, { force, mode, what }) {
+    // --force replaces regular files only: never a device node, a pipe, or
+    // whatever a symbolic link points to (such as the process's own output).
+    if (force) refuseIfNotRegular(target, what);
     this.target = target;
     this.what = what;
     this.path = force ? temporaryPathBeside(target) : target;
@@ -64,6 +67,19 @@ class ReservedOutputFile {
     this.fd = undefined;
     fs.rmSync(this.path, { force: true });
     open.delete(this);
+  }
+}
+
+function refuseIfNotRegular(target, what) {
+  let stat;
+  try {
+    stat = fs.lstatSync(target);
+  } catch {
+    return; // nothing there: it will be created
+  }
+  if (!stat.isFile()) {
+    const kind = stat.isSymbolicLink() ? 'a symbolic link' : stat.isDirectory() ? 'a directory' : 'not a regular file';
+    throw new Failure(`${what} ${target} is ${kind}; --force replaces regular files only`);
   }
 }
 
