@@ -2,7 +2,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -164,4 +164,32 @@ test('thrown errors are plain Error objects with a code', () => {
   for (const call of thrown) {
     assert.throws(call, (error) => Object.getPrototypeOf(error) === Error.prototype && typeof error.code === 'string');
   }
+});
+
+// Outputs of gigabytes, under a memory limit: a coded error, never an abort,
+// and the instance keeps working. In a child under `ulimit -v`, with the
+// local build (a sanitizer runtime reserves more than the limit allows).
+test('memory running out during a call is a coded error, and the instance keeps working', () => {
+  const script = `
+    const { Anonymizer } = require(${JSON.stringify(path.join(__dirname, '..', 'index.js'))});
+    const a = new Anonymizer(['email']);
+    const outcomes = [
+      () => a.deanonymize('a'.repeat(1e5), { '': 'x'.repeat(1e5) }),
+      () => a.deanonymize('aaaa', { aaaa: 'bbb'.repeat(1000), bbb: 'cc'.repeat(1000), cc: 'd'.repeat(1000), d: 'e'.repeat(1000) }),
+      () => a.anonymizeWithCustom('a'.repeat(1e4), { ['N'.repeat(1e6)]: ['a'] }),
+    ].map((call) => { try { call(); return 'returned'; } catch (e) { return e.code + ': ' + e.message; } });
+    outcomes.push(a.anonymize('mail bob@example.com').entities.length);
+    console.log(JSON.stringify(outcomes));
+  `;
+  const env = { ...process.env };
+  for (const name of ['LD_PRELOAD', 'NODE_OPTIONS', 'TEXTVEIL_ADDON']) delete env[name];
+  const r = spawnSync('sh', ['-c', 'ulimit -v 2000000; exec "$@"', 'sh', process.execPath, '-e', script], {
+    encoding: 'utf8',
+    env,
+  });
+  assert.equal(r.signal, null, r.stderr);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(r.stdout), [
+    'GenericFailure: Out of memory', 'GenericFailure: Out of memory', 'GenericFailure: Out of memory', 1,
+  ]);
 });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +88,10 @@ void execute(napi_env /*env*/, void* data) noexcept {
       }
     }
   } catch (const std::bad_alloc&) {
+    call->result.reset();
+    call->restored = {};
+    call->out_of_memory = true;
+  } catch (const std::length_error&) {
     call->result.reset();
     call->restored = {};
     call->out_of_memory = true;

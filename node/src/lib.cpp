@@ -1,13 +1,16 @@
 // The module entry and the class Anonymizer: each JavaScript object owns
 // one engine Anonymizer, attached with napi_wrap and freed by the finalizer.
-// Every callback is noexcept: should anything throw (the engine running out
-// of memory), the process ends with the runtime's diagnostic instead of
-// unwinding into Node.js.
+// Every callback is noexcept. Memory running out during a call (an output of
+// gigabytes) becomes a coded error, and the instance keeps working, since a
+// call only reads it; anything else thrown ends the process with the
+// runtime's diagnostic instead of unwinding into Node.js.
 #include <node_api.h>
 
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -126,17 +129,32 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   return write_text(env, restored);
 }
 
+constexpr std::string_view kOutOfMemory = "Out of memory";
+
+template <class Step>
+napi_value run_step(napi_env env, napi_callback_info info, Step step) noexcept {
+  BindingResult<napi_value> outcome = failure(BindingError{BindingStatus::GenericFailure, std::string()});
+  try {
+    outcome = step(env, info);
+  } catch (const std::bad_alloc&) {
+    outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
+  } catch (const std::length_error&) {
+    outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
+  }
+  return finish(env, std::move(outcome));
+}
+
 napi_value construct_callback(napi_env env, napi_callback_info info) noexcept {
-  return finish(env, construct(env, info));
+  return run_step(env, info, construct);
 }
 napi_value anonymize_callback(napi_env env, napi_callback_info info) noexcept {
-  return finish(env, anonymize(env, info));
+  return run_step(env, info, anonymize);
 }
 napi_value anonymize_with_custom_callback(napi_env env, napi_callback_info info) noexcept {
-  return finish(env, anonymize_with_custom(env, info));
+  return run_step(env, info, anonymize_with_custom);
 }
 napi_value deanonymize_callback(napi_env env, napi_callback_info info) noexcept {
-  return finish(env, deanonymize(env, info));
+  return run_step(env, info, deanonymize);
 }
 
 struct MethodEntry {
