@@ -1,9 +1,7 @@
 #include "async.hpp"
 
 #include <memory>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +19,6 @@ namespace {
 
 constexpr std::string_view kQueueFailed = "Failed to queue the call on the thread pool";
 constexpr std::string_view kCancelled = "The call was cancelled before it ran";
-constexpr std::string_view kOutOfMemory = "Out of memory";
 
 enum class CallKind { Anonymize, AnonymizeWithCustom, Deanonymize };
 
@@ -75,26 +72,22 @@ void release(napi_env env, AsyncCall& call) noexcept {
 
 void execute(napi_env /*env*/, void* data) noexcept {
   auto* call = static_cast<AsyncCall*>(data);
-  try {
+  call->out_of_memory = runs_out_of_memory([&] {
     if (call->kind == CallKind::Deanonymize) {
       call->restored = call->engine->deanonymize(call->text, call->mapping);
-    } else {
-      const CustomEntities* terms = call->custom ? &*call->custom : nullptr;
-      auto outcome = call->engine->anonymize(call->text, terms);
-      if (outcome) {
-        call->result = pack_result(std::move(outcome).value());
-      } else {
-        call->engine_error = std::move(outcome).error();
-      }
+      return;
     }
-  } catch (const std::bad_alloc&) {
+    const CustomEntities* terms = call->custom ? &*call->custom : nullptr;
+    auto outcome = call->engine->anonymize(call->text, terms);
+    if (outcome) {
+      call->result = pack_result(std::move(outcome).value());
+    } else {
+      call->engine_error = std::move(outcome).error();
+    }
+  });
+  if (call->out_of_memory) {
     call->result.reset();
     call->restored = {};
-    call->out_of_memory = true;
-  } catch (const std::length_error&) {
-    call->result.reset();
-    call->restored = {};
-    call->out_of_memory = true;
   }
   call->text = {};
   call->custom.reset();

@@ -5,7 +5,9 @@
 
 #include <node_api.h>
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -72,6 +74,22 @@ void throw_binding_error(napi_env env, BindingError error) noexcept;
 // exception could be raised or passed on correctly.
 bool is_exception_pending(napi_env env) noexcept;
 napi_value take_pending_exception(napi_env env) noexcept;
+
+// Memory running out in `step` (an output of gigabytes): true, and the step
+// has unwound. The engine only reads its objects during a call, so they stay
+// usable.
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
+template <class Step>
+bool runs_out_of_memory(Step&& step) {
+  try {
+    step();
+    return false;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const std::length_error&) {
+    return true;
+  }
+}
 
 // For faults that must not become exceptions: the host prints and aborts.
 [[noreturn]] void abort_with_diagnostic(std::string_view what) noexcept;

@@ -9,8 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -129,16 +127,10 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   return write_text(env, restored);
 }
 
-constexpr std::string_view kOutOfMemory = "Out of memory";
-
 template <class Step>
 napi_value run_step(napi_env env, napi_callback_info info, Step step) noexcept {
   BindingResult<napi_value> outcome = failure(BindingError{BindingStatus::GenericFailure, std::string()});
-  try {
-    outcome = step(env, info);
-  } catch (const std::bad_alloc&) {
-    outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
-  } catch (const std::length_error&) {
+  if (runs_out_of_memory([&] { outcome = step(env, info); })) {
     outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
   }
   return finish(env, std::move(outcome));

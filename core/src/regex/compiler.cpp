@@ -14,6 +14,7 @@
 #include "regex/compiler.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace textveil::regex {
 
@@ -33,6 +34,14 @@ class Emitter {
       : prog_(prog), sets_(sets), reversed_(reversed) {}
 
   bool overflowed() const { return overflow_; }
+
+  // Alternatives tried in the order given: a chain of splits; `starts` is
+  // not empty.
+  std::uint32_t split_chain(const std::vector<std::uint32_t>& starts) {
+    std::uint32_t pc = starts.back();
+    for (std::size_t i = starts.size() - 1; i-- > 0;) pc = emit({Op::Split, starts[i], pc, 0});
+    return pc;
+  }
 
   std::uint32_t emit(Inst inst) {
     if (prog_.insts.size() >= kMaxProgramInsts) {
@@ -66,9 +75,7 @@ class Emitter {
       case Node::Kind::Alternate: {
         std::vector<std::uint32_t> starts;
         for (const Node& c : n.children) starts.push_back(compile(c, next));
-        std::uint32_t pc = starts.back();
-        for (std::size_t i = starts.size() - 1; i-- > 0;) pc = emit({Op::Split, starts[i], pc, 0});
-        return pc;
+        return split_chain(starts);
       }
       case Node::Kind::Repeat:
         return compile_repeat(n, next);
@@ -130,9 +137,7 @@ class Emitter {
       case Node::Kind::Alternate: {
         std::vector<std::uint32_t> starts;
         for (const Node& c : n.children) starts.push_back(compile_unconsumed(c, if_empty, if_consumed));
-        std::uint32_t pc = starts.back();
-        for (std::size_t i = starts.size() - 1; i-- > 0;) pc = emit({Op::Split, starts[i], pc, 0});
-        return pc;
+        return split_chain(starts);
       }
       case Node::Kind::Repeat:
         return compile_repeat_unconsumed(n, if_empty, if_consumed);
@@ -167,14 +172,18 @@ class Emitter {
     return empty_pc;
   }
 
-  // A state no character leaves: the end of a refused iteration.
-  std::uint32_t dead() { return emit({Op::Chars, 0, 0, sets_.intern(CharSet())}); }
-
+  // A state no character leaves: the end of a refused iteration. One per
+  // program serves every loop.
+  std::uint32_t dead() {
+    if (!dead_) dead_ = emit({Op::Chars, 0, 0, sets_.intern(CharSet())});
+    return *dead_;
+  }
 
   Program& prog_;
   SetTable& sets_;
   bool reversed_;
   bool overflow_ = false;
+  std::optional<std::uint32_t> dead_;
 };
 
 CompileError too_large() {
@@ -195,8 +204,7 @@ Result<CompiledPrograms, CompileError> compile_programs(std::span<const Node> ro
       const std::uint32_t match = e.emit({Op::Match, 0, 0, id});
       bodies.push_back(e.compile(roots[id], match));
     }
-    std::uint32_t body = bodies.back();
-    for (std::size_t i = bodies.size() - 1; i-- > 0;) body = e.emit({Op::Split, bodies[i], body, 0});
+    const std::uint32_t body = e.split_chain(bodies);
     // The skip loop ranks below the body, so a match found from an earlier
     // start cuts every later start.
     const std::uint32_t skip = e.emit({Op::Chars, 0, 0, out.sets.intern(CharSet::everything())});
