@@ -6,13 +6,15 @@
 //      occurrences can overlap, and no occurrence can straddle one);
 //   3. in the one-pass result, no key occurs across or inside an inserted
 //      value.
-// Keys come in few lengths (placeholders do), so they are looked up by
-// length in hash tables; many lengths take an Aho–Corasick automaton.
+// Keys shaped like placeholders are found by their shape, which also
+// proves 1 and 2 (literal/placeholder_keys.hpp); other keys in few lengths
+// are looked up by length in hash tables, many lengths take an Aho–Corasick
+// automaton (restoring/compiled_keys.hpp).
 // Under 1 and 2 each sequential step replaces exactly the original
 // occurrences of its key, and a new occurrence made by an inserted value
 // could only consist of text and values, which would show in the one-pass
 // result; 3 rules that out. Placeholders from masking pass 1 and 2 unless a
-// custom label starts with a digit ("1_…" can begin where another
+// custom label holds a hex digit ("1_…" can begin where another
 // placeholder's hex ends). When the proof fails for the whole mapping, the
 // keys are taken one length at a time, as the rule does, and each length's
 // keys in one pass where the proof holds for them alone; only a length
@@ -21,9 +23,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "literal/aho_corasick.hpp"
-#include "literal/key_table.hpp"
 #include "restore.hpp"
+#include "restoring/compiled_keys.hpp"
 #include "textveil/anonymizer.hpp"
 #include "unicode/utf8.hpp"
 
@@ -58,21 +59,6 @@ std::string insert_everywhere(std::string_view text, std::string_view value) {
   return out;
 }
 
-// Later entries win; first appearance fixes the order among equal lengths.
-std::vector<MappingEntry> distinct_keys(std::span<const MappingEntry> mapping) {
-  std::vector<MappingEntry> out;
-  std::unordered_map<std::string_view, std::size_t> index;
-  for (const MappingEntry& e : mapping) {
-    auto [it, inserted] = index.try_emplace(e.placeholder, out.size());
-    if (inserted) {
-      out.push_back(e);
-    } else {
-      out[it->second].value = e.value;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string restore_sequentially(std::string_view text, std::span<const MappingEntry> mapping) {
@@ -89,108 +75,13 @@ std::string restore_sequentially(std::string_view text, std::span<const MappingE
   return working;
 }
 
-namespace {
-
-// What the one pass needs of a key searcher: the proof's first two checks,
-// the leftmost-longest pass, and every occurrence in the result.
-struct AutomatonKeys {
-  const literal::AhoCorasick& searcher;
-  std::span<const std::string_view> keys;
-
-  bool keys_overlap() const {
-    if (searcher.any_pattern_inside_another()) return true;
-    for (std::string_view key : keys) {
-      // The proper suffixes of a key are the suffixes of all but its first byte.
-      const auto tail = searcher.scan(key.substr(1));
-      if (tail.contains_pattern || tail.ends_inside_pattern_prefix) return true;
-    }
-    return false;
-  }
-  template <class F>
-  void leftmost_longest(std::string_view text, F&& f) const {
-    searcher.for_each_leftmost_longest(text, f);
-  }
-  template <class F>
-  void every_occurrence(std::string_view text, F&& f) const {
-    searcher.for_each_overlapping(text, f);
-  }
-};
-
-struct TableKeys {
-  const literal::KeyTable& table;
-  std::span<const std::string_view> keys;
-
-  bool keys_overlap() const { return table.keys_overlap(); }
-  template <class F>
-  void leftmost_longest(std::string_view text, F&& f) const {
-    for (std::size_t pos = table.next_start(text, 0); pos < text.size();
-         pos = table.next_start(text, pos)) {
-      const std::uint32_t id = table.longest_at(text, pos);
-      if (id == literal::KeyTable::kNoKey) {
-        ++pos;
-        continue;
-      }
-      f(id, pos, pos + keys[id].size());
-      pos += keys[id].size();
-    }
-  }
-  template <class F>
-  void every_occurrence(std::string_view text, F&& f) const {
-    for (std::size_t pos = table.next_start(text, 0); pos < text.size();
-         pos = table.next_start(text, pos + 1)) {
-      table.for_each_at(text, pos, [&](std::uint32_t id) { f(id, pos, pos + keys[id].size()); });
-    }
-  }
-};
-
-template <class Keys>
-std::optional<std::string> one_pass(std::string_view text, std::span<const MappingEntry> mapping,
-                                    const Keys& keys) {
-  if (keys.keys_overlap()) return std::nullopt;
-
-  std::string out;
-  out.reserve(text.size());
-  std::vector<std::pair<std::size_t, std::size_t>> inserted;  // [start, end) in out
-  std::size_t copied = 0;
-  keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
-    out.append(text, copied, s - copied);
-    const std::size_t at = out.size();
-    out += mapping[id].value;
-    inserted.emplace_back(at, out.size());
-    copied = e;
-  });
-  out.append(text, copied);
-  if (inserted.empty()) return out;
-
-  // An occurrence [s, e) touches an inserted value [a, b) if they share a
-  // byte, or, for an empty value, if it spans the joint: both are a < e and
-  // b > s. Regions are sorted and disjoint, so the first with b > s decides.
-  bool touches = false;
-  keys.every_occurrence(out, [&](std::size_t, std::size_t s, std::size_t e) {
-    auto it = std::upper_bound(inserted.begin(), inserted.end(), s,
-                               [](std::size_t v, const auto& r) { return v < r.second; });
-    if (it != inserted.end() && it->first < e) touches = true;
-  });
-  if (touches) return std::nullopt;
-  return out;
-}
-
-}  // namespace
-
 std::optional<std::string> restore_in_one_pass(std::string_view text,
                                                std::span<const MappingEntry> mapping) {
-  std::vector<std::string_view> keys;
-  keys.reserve(mapping.size());
-  for (const MappingEntry& e : mapping) {
-    if (e.placeholder.empty()) return std::nullopt;
-    keys.push_back(e.placeholder);
-  }
-  // Masking's placeholders come in a few lengths: hash look-ups by length
-  // beat building an automaton over them.
-  const literal::KeyTable table(keys);
-  if (table.usable()) return one_pass(text, mapping, TableKeys{table, keys});
-  const literal::AhoCorasick searcher(keys);
-  return one_pass(text, mapping, AutomatonKeys{searcher, keys});
+  const restoring::CompiledKeys keys(mapping, restoring::CompiledKeys::Use::Restore);
+  if (!keys.one_pass_possible()) return std::nullopt;
+  restoring::OnePassResult r = keys.restore_once(text);
+  if (!r.exact) return std::nullopt;
+  return std::move(r.text);
 }
 
 std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping) {
@@ -220,10 +111,7 @@ std::string restore_by_length(std::string_view text, std::span<const MappingEntr
 }
 
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {
-  const std::vector<MappingEntry> keys = distinct_keys(mapping);
-  if (keys.empty()) return std::string(text);
-  if (auto fast = restore_in_one_pass(text, keys)) return std::move(*fast);
-  return restore_by_length(text, keys);
+  return restoring::CompiledKeys(mapping, restoring::CompiledKeys::Use::Restore).restore(text);
 }
 
 std::string Anonymizer::deanonymize(std::string_view text,

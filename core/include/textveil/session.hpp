@@ -1,0 +1,47 @@
+// Masking a conversation: one placeholder per value across calls.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "textveil/anonymizer.hpp"
+#include "textveil/restorer.hpp"
+
+namespace textveil {
+
+class AnonymizerSession {
+ public:
+  // `seed`, a mapping from earlier calls, gives its placeholders to their
+  // values (a value named by several keeps the first; a key given twice
+  // keeps the later value, as in deanonymize).
+  AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer, std::span<const MappingEntry> seed);
+  ~AnonymizerSession();
+  AnonymizerSession(AnonymizerSession&&) noexcept;
+  AnonymizerSession& operator=(AnonymizerSession&&) noexcept;
+
+  // As Anonymizer::anonymize, except that a value the session has seen
+  // keeps its placeholder, and every occurrence of such a value is masked,
+  // detected in this text or not. The mapping holds the placeholders this
+  // text received. Costs what a one-off call costs plus O(occurrences),
+  // whatever the session's size.
+  Result<AnonymizationResult, EngineError> anonymize(std::string_view text,
+                                                     const CustomEntities* custom_entities = nullptr);
+
+  // deanonymize with every placeholder the session has drawn or was given.
+  std::string deanonymize(std::string_view text) const;
+
+  // Every placeholder the session has drawn or was given, with its value.
+  Mapping mapping() const;
+
+  // Restores with the session's placeholders as they stand at each call,
+  // including ones drawn after the restorer was made.
+  Restorer restorer() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace textveil

@@ -1,0 +1,108 @@
+// Leftmost-longest search for a set of literals that keeps growing: the
+// values a masking session has seen. Adding a value costs O(1) amortised
+// and a search O(text + matches), whatever the number of values, since
+// nothing is rebuilt per search: a bitmap of hashed four-byte prefixes
+// (doubled as values come, so it stays sparse) rejects almost every
+// position with one load, and a position that passes is checked by one
+// hash look-up per length the values with that prefix come in. Values
+// under four bytes (custom terms) are checked by their first byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace textveil::literal {
+
+class GrowingLiteralIndex {
+ public:
+  static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+
+  // `value` must be non-empty and outlive the index. A value added again
+  // keeps its first id.
+  void add(std::string_view value, std::uint32_t id);
+
+  bool empty() const noexcept { return ids_.empty(); }
+
+  // f(id, start, end) for the leftmost-longest occurrences.
+  template <class F>
+  void for_each_leftmost_longest(std::string_view text, F&& f) const {
+    if (ids_.empty()) return;
+    const std::size_t n = text.size();
+    for (std::size_t p = 0; p < n;) {
+      std::size_t length = 0;
+      const std::uint32_t id = longest_at(text, p, length);
+      if (id == kNoId) {
+        ++p;
+        continue;
+      }
+      f(id, p, p + length);
+      p += length;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPrefix = 4;
+  static constexpr unsigned kMinBits = 10;
+  static constexpr unsigned kMaxBits = 27;  // 16 MiB of bitmap
+
+  static std::uint32_t prefix_at(const char* p) noexcept {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  std::uint32_t bucket(std::uint32_t prefix) const noexcept {
+    return (prefix * 0x9E3779B1u) >> (32 - bits_);
+  }
+  void set_bit(std::uint32_t prefix) noexcept {
+    const std::uint32_t b = bucket(prefix);
+    bitmap_[b >> 6] |= std::uint64_t{1} << (b & 63);
+  }
+  void grow_bitmap();
+
+  std::uint32_t longest_at(std::string_view text, std::size_t p, std::size_t& length) const {
+    const std::size_t left = text.size() - p;
+    if (left >= kPrefix && !lengths_by_prefix_.empty()) {
+      const std::uint32_t prefix = prefix_at(text.data() + p);
+      const std::uint32_t b = bucket(prefix);
+      if (bitmap_[b >> 6] & (std::uint64_t{1} << (b & 63))) {
+        const auto group = lengths_by_prefix_.find(prefix);
+        if (group != lengths_by_prefix_.end()) {
+          for (const std::uint32_t len : group->second) {
+            if (len > left) continue;
+            const auto found = ids_.find(text.substr(p, len));
+            if (found != ids_.end()) {
+              length = len;
+              return found->second;
+            }
+          }
+        }
+      }
+    }
+    const std::uint8_t short_lengths = short_lengths_[static_cast<unsigned char>(text[p])];
+    for (std::size_t len = kPrefix - 1; short_lengths != 0 && len >= 1; --len) {
+      if ((short_lengths & (1u << len)) == 0 || len > left) continue;
+      const auto found = ids_.find(text.substr(p, len));
+      if (found != ids_.end()) {
+        length = len;
+        return found->second;
+      }
+    }
+    return kNoId;
+  }
+
+  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  // Lengths of the values of four bytes or more, by their first four bytes;
+  // longest first.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lengths_by_prefix_;
+  unsigned bits_ = kMinBits;
+  std::vector<std::uint64_t> bitmap_ = std::vector<std::uint64_t>(std::size_t{1} << (kMinBits - 6));
+  // Bit k set: a value of k bytes (k < 4) starts with this byte.
+  std::array<std::uint8_t, 256> short_lengths_{};
+};
+
+}  // namespace textveil::literal

@@ -1,0 +1,98 @@
+// Keys shaped like masking's placeholders, found by their shape.
+//
+// A placeholder is LABEL '_' HEX: HEX is 32 lower-case hex digits, drawn at
+// random, and the label holds no byte of [0-9a-f]. In such a key the only
+// '_' followed by 32 hex digits is the one before HEX, so an occurrence is
+// found at a '_' whose next 32 bytes are hex digits, looked up by their
+// 128-bit value, and confirmed by comparing the label that must stand
+// before it. No hashing at every capital letter, no automaton: a key costs
+// one hash insert, a text one memchr pass plus a look-up per such '_'.
+//
+// With distinct HEX tails, no such key occurs inside another and no proper
+// suffix of one is a proper prefix of another (a suffix that starts inside
+// the label puts its '_' where the other key still has label bytes), which
+// is what restoring in one pass needs of a key set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace textveil::literal {
+
+class PlaceholderKeys {
+ public:
+  static constexpr std::size_t kHexLength = 32;
+  static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+
+  // LABEL '_' HEX as above.
+  static bool has_placeholder_shape(std::string_view key) noexcept;
+
+  // `key` must have the shape and outlive this table; ids are the caller's,
+  // small integers (the table keeps a slot per id below the largest).
+  // Returns false, adding nothing, when another key already has its tail:
+  // the set then no longer has the properties above.
+  bool add(std::string_view key, std::uint32_t id);
+
+  std::size_t size() const noexcept { return ids_.size(); }
+  std::size_t longest_key() const noexcept { return longest_; }
+
+  // The key ending with the 33 bytes at text[underscore], if it stands there.
+  std::uint32_t key_at_separator(std::string_view text, std::size_t underscore,
+                                 std::size_t not_before) const noexcept;
+
+  // f(id, start, end) for every occurrence, in text order; occurrences of
+  // such keys never overlap.
+  template <class F>
+  void for_each_occurrence(std::string_view text, F&& f) const {
+    if (ids_.empty()) return;
+    std::size_t not_before = 0;
+    for (std::size_t u = 0; u + 1 + kHexLength <= text.size(); ++u) {
+      const void* hit = std::memchr(text.data() + u, '_', text.size() - kHexLength - u);
+      if (hit == nullptr) return;
+      u = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      const std::uint32_t id = key_at_separator(text, u, not_before);
+      if (id == kNoKey) continue;
+      const std::size_t start = u + 1 + kHexLength - keys_[id].size();
+      f(id, start, u + 1 + kHexLength);
+      not_before = u + 1 + kHexLength;
+      u += kHexLength;
+    }
+  }
+
+  // Where the longest suffix of `text` that could begin a key starts, or
+  // text.size(). It may start earlier than the exact answer (a label and a
+  // hex prefix no key has), never later.
+  std::size_t pending_key_prefix(std::string_view text) const noexcept;
+
+  // The key ids, in no particular order.
+  template <class F>
+  void for_each_key(F&& f) const {
+    for (const auto& [tail, id] : ids_) f(id);
+  }
+
+ private:
+  struct Tail {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    friend bool operator==(const Tail&, const Tail&) = default;
+  };
+  struct TailHash {
+    std::size_t operator()(const Tail& t) const noexcept {
+      // The tails are random: their bits are already a good hash.
+      return static_cast<std::size_t>(t.high ^ (t.low * 0x9E3779B97F4A7C15ull));
+    }
+  };
+  static bool read_tail(const char* hex, Tail& tail) noexcept;
+
+  std::unordered_map<Tail, std::uint32_t, TailHash> ids_;
+  std::vector<std::string_view> keys_;  // by id; empty where none
+  std::vector<std::string> labels_;  // distinct, few
+  std::size_t longest_ = 0;
+};
+
+}  // namespace textveil::literal

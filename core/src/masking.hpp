@@ -1,0 +1,59 @@
+// The masking walk shared by one-off calls and sessions: each detected
+// entity replaced at its own position, and in the text between entities
+// every occurrence of a known value replaced too (leftmost, longest value
+// first). Inserted placeholders are never searched again.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "textveil/detector.hpp"
+
+namespace textveil {
+
+// Placeholders are the type's label upper-cased, '_', and 32 random hex
+// digits; the label is upper-cased once per distinct label.
+class PlaceholderMaker {
+ public:
+  std::string make(const EntityType& type, std::string_view hex);
+
+ private:
+  std::unordered_map<std::string, std::string> upper_labels_;
+};
+
+// `placeholder_of_entity(i)` names entity i's placeholder; `mask_gap(out,
+// gap)` appends a gap with its known values replaced.
+template <class PlaceholderOfEntity, class MaskGap>
+std::string mask_entities(std::string_view text, const std::vector<DetectedEntity>& entities,
+                          PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const DetectedEntity& e = entities[i];
+    mask_gap(out, text.substr(pos, e.start - pos));
+    out += placeholder_of_entity(i);
+    pos = e.end;
+  }
+  mask_gap(out, text.substr(pos));
+  return out;
+}
+
+// Appends `gap` with every leftmost-longest occurrence found by `searcher`
+// replaced by `placeholder_of(id)`.
+template <class Searcher, class PlaceholderOf>
+void append_masked_gap(std::string& out, std::string_view gap, const Searcher& searcher,
+                       PlaceholderOf&& placeholder_of) {
+  std::size_t copied = 0;
+  searcher.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
+    out.append(gap, copied, s - copied);
+    out += placeholder_of(id);
+    copied = e;
+  });
+  out.append(gap, copied);
+}
+
+}  // namespace textveil

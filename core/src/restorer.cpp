@@ -1,0 +1,72 @@
+// Restoring a text that arrives in pieces. The pending text P is restored
+// up to h, where its longest suffix that could still begin a key starts;
+// under the one-pass proof's first two conditions no key occurrence can
+// cross h, or lie after it, so P[0..h) restores alone. Of that result, the
+// longest suffix that could still begin a key is held back too (moved to
+// the start of a restored value it begins inside), so that no key the
+// result will hold can reach into what was handed out: the text handed out
+// is the sequential rule's own, and the text after the cut restores alone.
+// When the result shows a key touching a restored value (the proof's third
+// condition fails), the rest waits for end() and takes the full rule.
+#include "textveil/restorer.hpp"
+
+#include <algorithm>
+
+#include "restoring/compiled_keys.hpp"
+
+namespace textveil {
+
+Restorer Restorer::compile(std::span<const MappingEntry> mapping) {
+  return Restorer(std::make_shared<const restoring::CompiledKeys>(mapping, restoring::CompiledKeys::Use::Stream));
+}
+
+Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys) : keys_(std::move(keys)) {}
+
+std::string Restorer::restore(std::string_view text) const { return keys_->restore(text); }
+
+std::string Restorer::write(std::string_view piece) {
+  pending_ += piece;
+  return drain(false);
+}
+
+std::string Restorer::end() {
+  std::string out = drain(true);
+  pending_ = {};
+  hold_all_ = false;
+  return out;
+}
+
+std::string Restorer::drain(bool final) {
+  if (!hold_all_ && !keys_->one_pass_possible()) hold_all_ = true;
+  if (hold_all_) return final ? keys_->restore(pending_) : std::string();
+
+  const std::string_view pending = pending_;
+  const std::size_t h = final ? pending.size() : keys_->pending_key_prefix(pending);
+  restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h));
+  if (!r.exact) {
+    hold_all_ = true;
+    return final ? keys_->restore(pending_) : std::string();
+  }
+  if (final) return std::move(r.text);
+
+  std::size_t out_cut = keys_->pending_key_prefix(r.text);
+  std::size_t text_cut = 0;
+  // Map the cut back to the pending text: inside a restored value it moves
+  // to the value's start, which is its key's start.
+  const auto after = std::upper_bound(r.inserted.begin(), r.inserted.end(), out_cut,
+                                      [](std::size_t v, const restoring::InsertedValue& iv) { return v < iv.out_end; });
+  if (after != r.inserted.end() && after->out_start < out_cut) {
+    out_cut = after->out_start;
+    text_cut = after->text_start;
+  } else if (after == r.inserted.begin()) {
+    text_cut = out_cut;
+  } else {
+    const restoring::InsertedValue& last = *(after - 1);
+    text_cut = last.text_end + (out_cut - last.out_end);
+  }
+  r.text.resize(out_cut);
+  pending_.erase(0, text_cut);
+  return std::move(r.text);
+}
+
+}  // namespace textveil

@@ -1,0 +1,103 @@
+#include "restoring/compiled_keys.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "restore.hpp"
+#include "restoring/key_searchers.hpp"
+
+namespace textveil::restoring {
+
+std::vector<MappingEntry> distinct_keys(std::span<const MappingEntry> mapping) {
+  std::vector<MappingEntry> out;
+  std::unordered_map<std::string_view, std::size_t> index;
+  index.reserve(mapping.size());
+  for (const MappingEntry& e : mapping) {
+    auto [it, inserted] = index.try_emplace(e.placeholder, out.size());
+    if (inserted) {
+      out.push_back(e);
+    } else {
+      out[it->second].value = e.value;
+    }
+  }
+  return out;
+}
+
+template <class F>
+decltype(auto) CompiledKeys::with_searcher(F&& f) const {
+  if (shaped_) return f(ShapeKeys{*shaped_});
+  if (table_) return f(TableKeys{*table_, keys_});
+  return f(AutomatonKeys{*automaton_, keys_});
+}
+
+CompiledKeys::CompiledKeys(std::span<const MappingEntry> mapping, Use use)
+    : entries_(distinct_keys(mapping)) {
+  keys_.reserve(entries_.size());
+  for (const MappingEntry& e : entries_) keys_.push_back(e.placeholder);
+  if (keys_.empty()) {
+    one_pass_possible_ = true;  // nothing to replace
+    return;
+  }
+  if (std::any_of(keys_.begin(), keys_.end(), [](std::string_view k) { return k.empty(); })) return;
+
+  // What masking returns: shaped keys, proved apart by their shape alone.
+  if (std::all_of(keys_.begin(), keys_.end(), literal::PlaceholderKeys::has_placeholder_shape)) {
+    shaped_.emplace();
+    for (std::uint32_t id = 0; id < keys_.size(); ++id) {
+      if (!shaped_->add(keys_[id], id)) {
+        shaped_.reset();
+        break;
+      }
+    }
+  }
+  if (shaped_) {
+    one_pass_possible_ = true;
+    return;
+  }
+  // Masking's placeholders come in a few lengths: hash look-ups by length
+  // beat building an automaton over them.
+  table_ = std::make_unique<literal::KeyTable>(keys_);
+  if (!table_->usable()) {
+    table_.reset();
+    automaton_ = std::make_unique<literal::AhoCorasick>(keys_);
+  }
+  one_pass_possible_ = !with_searcher([](const auto& keys) { return keys.keys_overlap(); });
+  if (use == Use::Stream) {
+    sorted_keys_ = keys_;
+    std::sort(sorted_keys_.begin(), sorted_keys_.end());
+    for (std::string_view k : keys_) sorted_longest_ = std::max(sorted_longest_, k.size());
+  }
+}
+
+OnePassResult CompiledKeys::restore_once(std::string_view text) const {
+  if (entries_.empty()) return OnePassResult{std::string(text), {}, true};
+  const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
+  return with_searcher([&](const auto& keys) { return restoring::restore_once(text, keys, value_of); });
+}
+
+std::string CompiledKeys::restore(std::string_view text) const {
+  if (entries_.empty()) return std::string(text);
+  if (one_pass_possible_) {
+    OnePassResult r = restore_once(text);
+    if (r.exact) return std::move(r.text);
+  }
+  return restore_by_length(text, entries_);
+}
+
+std::size_t CompiledKeys::pending_key_prefix(std::string_view text) const {
+  if (shaped_) return shaped_->pending_key_prefix(text);
+  // Keys compiled for a single restore were not sorted: hold everything.
+  if (sorted_keys_.empty()) return keys_.empty() ? text.size() : 0;
+  const std::size_t longest = sorted_longest_;
+  const std::size_t first = text.size() >= longest ? text.size() - longest + 1 : 0;
+  for (std::size_t s = first; s < text.size(); ++s) {
+    // A key longer than the suffix that starts with it sorts first among
+    // the keys at or after the suffix.
+    const std::string_view suffix = text.substr(s);
+    const auto it = std::lower_bound(sorted_keys_.begin(), sorted_keys_.end(), suffix);
+    if (it != sorted_keys_.end() && it->size() > suffix.size() && it->starts_with(suffix)) return s;
+  }
+  return text.size();
+}
+
+}  // namespace textveil::restoring

@@ -1,0 +1,56 @@
+// A mapping read once for restoring many texts: its distinct keys (a later
+// entry wins) and the searcher that fits them, built once, with the key
+// set's half of the one-pass proof decided once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "literal/aho_corasick.hpp"
+#include "literal/key_table.hpp"
+#include "literal/placeholder_keys.hpp"
+#include "restoring/restore_keys.hpp"
+#include "textveil/anonymizer.hpp"
+
+namespace textveil::restoring {
+
+// Later entries win; first appearance fixes the order among equal lengths.
+std::vector<MappingEntry> distinct_keys(std::span<const MappingEntry> mapping);
+
+class CompiledKeys final : public RestoreKeys {
+ public:
+  // Streaming asks pending_key_prefix, which needs the keys sorted unless
+  // they have the placeholder shape; a single restore does not.
+  enum class Use { Restore, Stream };
+  CompiledKeys(std::span<const MappingEntry> mapping, Use use);
+  CompiledKeys(const CompiledKeys&) = delete;
+  CompiledKeys& operator=(const CompiledKeys&) = delete;
+
+  bool one_pass_possible() const override { return one_pass_possible_; }
+  OnePassResult restore_once(std::string_view text) const override;
+  std::string restore(std::string_view text) const override;
+  std::size_t pending_key_prefix(std::string_view text) const override;
+
+  bool empty() const noexcept { return entries_.empty(); }
+  const std::vector<MappingEntry>& entries() const noexcept { return entries_; }
+
+ private:
+  template <class F>
+  decltype(auto) with_searcher(F&& f) const;
+
+  std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
+  std::vector<std::string_view> keys_;  // entries_' keys
+  std::optional<literal::PlaceholderKeys> shaped_;
+  std::unique_ptr<literal::KeyTable> table_;
+  std::unique_ptr<literal::AhoCorasick> automaton_;
+  std::vector<std::string_view> sorted_keys_;  // for pending_key_prefix, unless shaped
+  std::size_t sorted_longest_ = 0;
+  bool one_pass_possible_ = false;
+};
+
+}  // namespace textveil::restoring

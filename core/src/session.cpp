@@ -1,0 +1,159 @@
+// A masking session: the values seen so far, each with its first
+// placeholder, searched in every later text by an index that grows with
+// them (literal/growing_literal_index.hpp); and the placeholders, found by
+// their shape when restoring (literal/placeholder_keys.hpp), so that
+// neither masking nor restoring rebuilds anything per call.
+#include "textveil/session.hpp"
+
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "literal/growing_literal_index.hpp"
+#include "literal/placeholder_keys.hpp"
+#include "masking.hpp"
+#include "random/uuid.hpp"
+#include "restore.hpp"
+#include "restoring/compiled_keys.hpp"
+#include "restoring/key_searchers.hpp"
+#include "restoring/restore_keys.hpp"
+
+namespace textveil {
+
+struct AnonymizerSession::State final : restoring::RestoreKeys {
+  explicit State(std::shared_ptr<const Anonymizer> a) : anonymizer(std::move(a)) {}
+
+  std::shared_ptr<const Anonymizer> anonymizer;
+  std::deque<MappingEntry> entries;  // by id; a deque keeps the views below valid
+  std::unordered_map<std::string_view, std::uint32_t> id_of_key;
+  std::unordered_map<std::string_view, std::uint32_t> id_of_value;  // its first placeholder
+  literal::GrowingLiteralIndex values;                              // the same ids
+  literal::PlaceholderKeys shaped;
+  bool all_shaped = true;  // every key has the placeholder shape and its own tail
+  mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
+  mutable std::size_t compiled_entries = 0;
+  std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
+  std::uint64_t call = 0;
+  PlaceholderMaker maker;
+
+  std::uint32_t add_key(std::string placeholder, std::string value) {
+    const auto id = static_cast<std::uint32_t>(entries.size());
+    MappingEntry& e = entries.emplace_back(MappingEntry{std::move(placeholder), std::move(value)});
+    id_of_key.emplace(e.placeholder, id);
+    if (e.placeholder.empty() || !literal::PlaceholderKeys::has_placeholder_shape(e.placeholder) ||
+        !shaped.add(e.placeholder, id)) {
+      all_shaped = false;
+    }
+    if (!e.value.empty() && id_of_value.try_emplace(e.value, id).second) values.add(e.value, id);
+    return id;
+  }
+
+  // A fresh placeholder for `type`; drawn again in the (2^-122) case that
+  // it names a key the session already has.
+  std::string fresh_placeholder(const EntityType& type, std::string_view hex) {
+    std::string p = maker.make(type, hex);
+    while (id_of_key.count(p) != 0) {
+      std::string again;
+      random::append_random_uuid_v4_hex(again, 1);
+      p = maker.make(type, again);
+    }
+    return p;
+  }
+
+  const restoring::CompiledKeys& compiled_keys() const {
+    if (!compiled || compiled_entries != entries.size()) {
+      const std::vector<MappingEntry> all(entries.begin(), entries.end());
+      compiled = std::make_unique<restoring::CompiledKeys>(all, restoring::CompiledKeys::Use::Stream);
+      compiled_entries = entries.size();
+    }
+    return *compiled;
+  }
+
+  bool one_pass_possible() const override { return all_shaped || compiled_keys().one_pass_possible(); }
+
+  restoring::OnePassResult restore_once(std::string_view text) const override {
+    if (!all_shaped) return compiled_keys().restore_once(text);
+    return restoring::restore_once(text, restoring::ShapeKeys{shaped},
+                                   [this](std::size_t id) -> std::string_view { return entries[id].value; });
+  }
+
+  std::string restore(std::string_view text) const override {
+    if (!all_shaped) return compiled_keys().restore(text);
+    restoring::OnePassResult r = restore_once(text);
+    if (r.exact) return std::move(r.text);
+    const std::vector<MappingEntry> all(entries.begin(), entries.end());
+    return restore_by_length(text, all);
+  }
+
+  std::size_t pending_key_prefix(std::string_view text) const override {
+    return all_shaped ? shaped.pending_key_prefix(text) : compiled_keys().pending_key_prefix(text);
+  }
+};
+
+AnonymizerSession::AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer,
+                                     std::span<const MappingEntry> seed)
+    : state_(std::make_shared<State>(std::move(anonymizer))) {
+  for (MappingEntry& e : restoring::distinct_keys(seed)) state_->add_key(std::move(e.placeholder), std::move(e.value));
+}
+
+AnonymizerSession::~AnonymizerSession() = default;
+AnonymizerSession::AnonymizerSession(AnonymizerSession&&) noexcept = default;
+AnonymizerSession& AnonymizerSession::operator=(AnonymizerSession&&) noexcept = default;
+
+Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::string_view text,
+                                                                      const CustomEntities* custom_entities) {
+  State& s = *state_;
+  AnonymizationResult result;
+  if (text.empty()) return result;
+  result.entities = s.anonymizer->detector().detect(text, custom_entities);
+  if (result.entities.empty() && s.values.empty()) {
+    result.anonymized_text.assign(text);
+    return result;
+  }
+
+  // Values new to the session get placeholders from one draw.
+  std::unordered_map<std::string_view, std::size_t> fresh;  // value -> first entity
+  std::vector<std::size_t> fresh_order;
+  for (std::size_t i = 0; i < result.entities.size(); ++i) {
+    const std::string_view v = result.entities[i].value;
+    if (s.id_of_value.count(v) == 0 && fresh.try_emplace(v, i).second) fresh_order.push_back(i);
+  }
+  std::string hex;
+  random::append_random_uuid_v4_hex(hex, fresh_order.size());
+  for (std::size_t k = 0; k < fresh_order.size(); ++k) {
+    const DetectedEntity& e = result.entities[fresh_order[k]];
+    const std::string_view h = std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength);
+    s.add_key(s.fresh_placeholder(e.entity_type, h), e.value);
+  }
+
+  ++s.call;
+  s.used_in_call.resize(s.entries.size(), 0);
+  std::vector<std::uint32_t> used;  // in order of first use
+  const auto use = [&](std::uint32_t id) -> const std::string& {
+    if (s.used_in_call[id] != s.call) {
+      s.used_in_call[id] = s.call;
+      used.push_back(id);
+    }
+    return s.entries[id].placeholder;
+  };
+  result.anonymized_text = mask_entities(
+      text, result.entities,
+      [&](std::size_t i) -> const std::string& { return use(s.id_of_value.find(result.entities[i].value)->second); },
+      [&](std::string& out, std::string_view gap) {
+        append_masked_gap(out, gap, s.values, [&](std::size_t id) -> const std::string& {
+          return use(static_cast<std::uint32_t>(id));
+        });
+      });
+
+  result.mapping.reserve(used.size());
+  for (const std::uint32_t id : used) result.mapping.push_back(s.entries[id]);
+  return result;
+}
+
+std::string AnonymizerSession::deanonymize(std::string_view text) const { return state_->restore(text); }
+
+Mapping AnonymizerSession::mapping() const { return Mapping(state_->entries.begin(), state_->entries.end()); }
+
+Restorer AnonymizerSession::restorer() const { return Restorer(state_); }
+
+}  // namespace textveil

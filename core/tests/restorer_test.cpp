@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "literal/placeholder_keys.hpp"
+#include "restore.hpp"
+#include "textveil/anonymizer.hpp"
+#include "textveil/restorer.hpp"
+
+namespace textveil {
+namespace {
+
+// Writes `text` in pieces cut at random (inside keys and UTF-8 sequences
+// too) and returns the concatenated outputs.
+std::string restore_in_pieces(Restorer& r, std::string_view text, std::mt19937& rng) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 9);
+    out += r.write(text.substr(at, n));
+    at += n;
+  }
+  out += r.end();
+  return out;
+}
+
+std::string hex_tail(std::mt19937& rng, const char* digits) {
+  std::string h;
+  for (std::size_t i = 0; i < literal::PlaceholderKeys::kHexLength; ++i) h += digits[rng() % std::strlen(digits)];
+  return h;
+}
+
+TEST(PlaceholderKeys, ShapeTable) {
+  const std::string tail(32, 'a');
+  const struct {
+    std::string key;
+    bool shaped;
+  } cases[] = {
+      {"EMAIL_" + tail, true},
+      {"US_SSN_" + tail, true},
+      {"_" + tail, true},
+      {"\xC3\x9C" "BER_" + tail, true},
+      {"1_" + tail, false},          // a digit in the label
+      {"EMAILa_" + tail, false},      // a hex letter in the label
+      {"EMAIL_" + tail.substr(1), false},
+      {"EMAIL-" + tail, false},
+      {"EMAIL_" + tail.substr(1) + "A", false},  // upper-case hex is not drawn
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(literal::PlaceholderKeys::has_placeholder_shape(c.key), c.shaped) << c.key;
+  }
+}
+
+TEST(PlaceholderKeys, SameTailTwiceIsRefused) {
+  const std::string tail(32, '7');
+  const std::string a = "A_" + tail, b = "B_" + tail;
+  literal::PlaceholderKeys keys;
+  EXPECT_TRUE(keys.add(a, 0));
+  EXPECT_FALSE(keys.add(b, 1));
+}
+
+// Placeholder-shaped keys take the shape path; values and texts are made
+// of key pieces, labels and separators so that restored values form new
+// keys with the text around them, which the one pass must notice.
+TEST(RestoreDifferential, ShapedKeysAgreeWithTheSequentialRule) {
+  std::mt19937 rng(7);
+  const char* labels[] = {"A", "BA", "_", ""};
+  int inexact = 0;
+  for (int round = 0; round < 6000; ++round) {
+    Mapping m;
+    const int n = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < n; ++k) m.push_back({std::string(labels[rng() % 4]) + "_" + hex_tail(rng, "01"), ""});
+    auto piece = [&]() -> std::string {
+      const MappingEntry& e = m[rng() % m.size()];
+      switch (rng() % 7) {
+        case 0: return e.placeholder;
+        case 1: return e.placeholder.substr(0, rng() % e.placeholder.size());
+        case 2: return e.placeholder.substr(rng() % e.placeholder.size());
+        case 3: return labels[rng() % 4];
+        case 4: return "_";
+        case 5: return std::string(1, "01x\xC3"[rng() % 4]);
+        default: return "\xC3\xA9";
+      }
+    };
+    for (MappingEntry& e : m) {
+      const int parts = static_cast<int>(rng() % 3);
+      for (int p = 0; p < parts; ++p) e.value += piece();
+    }
+    std::string text;
+    const int parts = static_cast<int>(rng() % 8);
+    for (int p = 0; p < parts; ++p) text += piece();
+
+    std::vector<MappingEntry> distinct;
+    for (const MappingEntry& e : m) {
+      bool dup = false;
+      for (MappingEntry& d : distinct) dup |= d.placeholder == e.placeholder;
+      if (!dup) distinct.push_back(e);
+    }
+    const std::string slow = restore_sequentially(text, distinct);
+    ASSERT_EQ(deanonymize_text(text, distinct), slow) << "text " << text;
+    if (!restore_in_one_pass(text, distinct)) ++inexact;
+    Restorer r = Restorer::compile(distinct);
+    ASSERT_EQ(r.restore(text), slow);
+    ASSERT_EQ(restore_in_pieces(r, text, rng), slow) << "text " << text;
+    ASSERT_EQ(restore_in_pieces(r, text, rng), slow) << "a restorer is reusable after end()";
+  }
+  // The check that sends a text to the full rule really fires.
+  EXPECT_GT(inexact, 100);
+}
+
+// Any key set: short keys over a small alphabet nest, overlap and chain.
+TEST(RestoreDifferential, PiecesAgreeWithTheSequentialRuleForAnyKeys) {
+  std::mt19937 rng(11);
+  const char alphabet[] = "abK_";
+  auto word = [&](std::size_t max) {
+    std::string s;
+    const std::size_t n = rng() % (max + 1);
+    for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 4]);
+    return s;
+  };
+  int held = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Mapping m;
+    const int keys = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < keys; ++k) m.push_back({word(4), word(3)});
+    const std::string text = word(16);
+    Restorer r = Restorer::compile(m);
+    const std::string expected = deanonymize_text(text, m);
+    ASSERT_EQ(r.restore(text), expected);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 5);
+      out += r.write(std::string_view(text).substr(at, n));
+      at += n;
+    }
+    held += r.holds_until_end();
+    out += r.end();
+    ASSERT_EQ(out, expected) << "text " << text;
+  }
+  EXPECT_GT(held, 1000);
+}
+
+TEST(Restorer, HoldsBackOnlyWhatCouldStillBecomeAKey) {
+  const std::string key = "EMAIL_" + std::string(32, 'c');
+  Restorer r = Restorer::compile(Mapping{{key, "ann@example.com"}});
+  EXPECT_EQ(r.write("Write to EM"), "Write to ");
+  EXPECT_EQ(r.write("AIL_cccc"), "");
+  EXPECT_EQ(r.write(std::string(28, 'c') + " today"), "ann@example.com today");
+  EXPECT_EQ(r.write(" EX"), " EX");  // no key starts with "EX"... by its label
+  EXPECT_EQ(r.end(), "");
+}
+
+TEST(Restorer, EmptyMappingPassesTextThrough) {
+  Restorer r = Restorer::compile(Mapping{});
+  EXPECT_EQ(r.write("EMAIL_"), "EMAIL_");
+  EXPECT_EQ(r.end(), "");
+}
+
+}  // namespace
+}  // namespace textveil
