@@ -2,7 +2,30 @@
 
 const { loadAddon } = require('./lib/load-addon');
 const { toStringOffsets } = require('./lib/string-offsets');
+const { makeRestorerClass } = require('./lib/restorer');
+const { makeSessionClass } = require('./lib/session');
+const { createMaskStream } = require('./lib/mask-stream');
 
-const { Anonymizer } = loadAddon();
+const { Anonymizer, internals } = loadAddon();
+const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
+const { AnonymizerSession, startSession } = makeSessionClass(internals, restorerFromHandle);
 
-module.exports = { Anonymizer, toStringOffsets };
+// Methods the package adds beside the native ones, defined as those are.
+const methods = {
+  session(mapping) {
+    return startSession(this, mapping);
+  },
+  createMaskStream(options) {
+    return createMaskStream(this, startSession, options);
+  },
+};
+for (const [name, method] of Object.entries(methods)) {
+  Object.defineProperty(Anonymizer.prototype, name, {
+    value: method,
+    writable: true,
+    enumerable: true,
+    configurable: true,
+  });
+}
+
+module.exports = { Anonymizer, AnonymizerSession, Restorer, toStringOffsets };

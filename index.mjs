@@ -2,4 +2,4 @@
 // CommonJS one, so `instanceof` holds across `import` and `require`.
 import textveil from './index.js';
 
-export const { Anonymizer, toStringOffsets } = textveil;
+export const { Anonymizer, AnonymizerSession, Restorer, toStringOffsets } = textveil;

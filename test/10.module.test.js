@@ -9,20 +9,20 @@ const { Anonymizer } = textveil;
 
 const addonPath = path.join(path.dirname(require.resolve('textveil')), 'build/release/Release/textveil.node');
 
-test('the addon exports Anonymizer alone; the CommonJS and ESM entries add the offsets helper', async () => {
-  assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer']);
-  assert.deepEqual(Reflect.ownKeys(textveil), ['Anonymizer', 'toStringOffsets']);
+test('the addon exports Anonymizer and the package\'s internals; the CommonJS and ESM entries export the same classes', async () => {
+  assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer', 'internals']);
+  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'];
+  assert.deepEqual(Reflect.ownKeys(textveil), names);
   const esm = await import('textveil');
-  assert.deepEqual(Object.keys(esm).sort(), ['Anonymizer', 'toStringOffsets']);
-  assert.equal(esm.Anonymizer, Anonymizer);
-  assert.equal(esm.toStringOffsets, textveil.toStringOffsets);
+  assert.deepEqual(Object.keys(esm).sort(), names);
+  for (const name of names) assert.equal(esm[name], textveil[name], name);
 });
 
 test('Anonymizer is a class named Anonymizer with its prototype methods and no statics', () => {
   assert.equal(typeof Anonymizer, 'function');
   assert.equal(Anonymizer.name, 'Anonymizer');
   const methods = ['anonymize', 'anonymizeAsync', 'anonymizeWithCustom', 'anonymizeWithCustomAsync',
-    'deanonymize', 'deanonymizeAsync'];
+    'createMaskStream', 'deanonymize', 'deanonymizeAsync', 'session'];
   assert.deepEqual(
     Object.getOwnPropertyNames(Anonymizer.prototype).filter((n) => n !== 'constructor').sort(),
     methods,

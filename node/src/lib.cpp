@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "async.hpp"
+#include "callback_step.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
 #include "result_builder.hpp"
+#include "session_calls.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
 
@@ -33,13 +35,6 @@ constexpr std::string_view kRegisterFailed =
     "Failed to register class `Anonymizer` generate by struct `Anonymizer`";
 constexpr std::string_view kCalledWithoutNew =
     "Class constructor Anonymizer cannot be invoked without 'new'";
-
-// Raises a failure as the callback's last act; the host gets no value then.
-napi_value finish(napi_env env, BindingResult<napi_value>&& outcome) noexcept {
-  if (outcome) return outcome.value();
-  throw_binding_error(env, std::move(outcome).error());
-  return nullptr;
-}
 
 // Called without `new`, the constructor would attach an engine to whatever
 // receiver it was given, the global object among them.
@@ -127,15 +122,6 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   return write_text(env, restored);
 }
 
-template <class Step>
-napi_value run_step(napi_env env, napi_callback_info info, Step step) noexcept {
-  BindingResult<napi_value> outcome = failure(BindingError{BindingStatus::GenericFailure, std::string()});
-  if (runs_out_of_memory([&] { outcome = step(env, info); })) {
-    outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
-  }
-  return finish(env, std::move(outcome));
-}
-
 napi_value construct_callback(napi_env env, napi_callback_info info) noexcept {
   return run_step(env, info, construct);
 }
@@ -185,34 +171,37 @@ BindingResult<napi_value> native_function(napi_env env, const MethodEntry& entry
 // to napi_define_class: there the host would give them a receiver check of
 // its own, which rejects a plain-object receiver with a bare TypeError
 // before the unwrap step can report it.
-MaybeBindingError define_methods(napi_env env, napi_value constructor) {
+BindingResult<napi_value> define_methods(napi_env env, napi_value constructor) {
   napi_value prototype = nullptr;
   if (auto error =
           check(napi_get_named_property(env, constructor, "prototype", &prototype), kRegisterFailed)) {
-    return error;
+    return failure(std::move(*error));
   }
   std::array<napi_value, kBuiltMethodCount> natives{};
   for (std::size_t i = 0; i < natives.size(); ++i) {
     auto function = native_function(env, kWrappedNatives[i]);
-    if (!function) return std::move(function).error();
+    if (!function) return failure(std::move(function).error());
     natives[i] = function.value();
   }
   auto wrapped = make_result_methods(env, natives);
-  if (!wrapped) return std::move(wrapped).error();
+  if (!wrapped) return failure(std::move(wrapped).error());
 
   std::array<napi_property_descriptor, kBuiltMethodCount + kDirectMethods.size()> descriptors{};
   for (std::size_t i = 0; i < kBuiltMethodCount; ++i) {
     descriptors[i] = {kWrappedNatives[i].name.data(), nullptr, nullptr, nullptr, nullptr,
-                      wrapped.value()[i], kMethodAttributes, nullptr};
+                      wrapped.value().methods[i], kMethodAttributes, nullptr};
   }
   for (std::size_t i = 0; i < kDirectMethods.size(); ++i) {
     auto function = native_function(env, kDirectMethods[i]);
-    if (!function) return std::move(function).error();
+    if (!function) return failure(std::move(function).error());
     descriptors[kBuiltMethodCount + i] = {kDirectMethods[i].name.data(), nullptr, nullptr, nullptr, nullptr,
                                           function.value(), kMethodAttributes, nullptr};
   }
-  return check(napi_define_properties(env, prototype, descriptors.size(), descriptors.data()),
-               kRegisterFailed);
+  if (auto error = check(napi_define_properties(env, prototype, descriptors.size(), descriptors.data()),
+                         kRegisterFailed)) {
+    return failure(std::move(*error));
+  }
+  return wrapped.value().build_result;
 }
 
 // Each environment (main thread, every worker) defines its own class from
@@ -224,8 +213,14 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
                          kRegisterFailed)) {
     return error;
   }
-  if (auto error = define_methods(env, constructor)) return error;
-  return check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed);
+  auto build_result = define_methods(env, constructor);
+  if (!build_result) return std::move(build_result).error();
+  auto internals = make_internals(env, build_result.value());
+  if (!internals) return std::move(internals).error();
+  if (auto error = check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed)) {
+    return error;
+  }
+  return check(napi_set_named_property(env, exports, "internals", internals.value()), kRegisterFailed);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
           restoreAsync(self, text, mapping, resolve, reject);
         });
       },
+      buildAll,
     ];
   };
 })())JS";
@@ -232,7 +233,7 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
   return object;
 }
 
-BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
+BindingResult<ResultMethods> make_result_methods(
     napi_env env, std::span<const napi_value, kBuiltMethodCount> natives) {
   napi_value source = nullptr;
   if (auto error = check(napi_create_string_utf8(env, kMethodsSource.data(), kMethodsSource.size(), &source),
@@ -250,13 +251,16 @@ BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
                          kBuilderFailed)) {
     return failure(std::move(*error));
   }
-  std::array<napi_value, kBuiltMethodCount> methods{};
-  for (std::uint32_t i = 0; i < methods.size(); ++i) {
-    if (auto error = check(napi_get_element(env, list, i, &methods[i]), kBuilderFailed)) {
+  ResultMethods made;
+  for (std::uint32_t i = 0; i < made.methods.size(); ++i) {
+    if (auto error = check(napi_get_element(env, list, i, &made.methods[i]), kBuilderFailed)) {
       return failure(std::move(*error));
     }
   }
-  return methods;
+  if (auto error = check(napi_get_element(env, list, kBuiltMethodCount, &made.build_result), kBuilderFailed)) {
+    return failure(std::move(*error));
+  }
+  return made;
 }
 
 }  // namespace textveil::binding

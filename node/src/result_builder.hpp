@@ -41,9 +41,14 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 // The JavaScript methods anonymize, anonymizeWithCustom, anonymizeAsync,
 // anonymizeWithCustomAsync and deanonymizeAsync, each wrapping the native
 // method at the same index of `natives`: the sync ones return packed
-// results, the async ones settle the wrapper's promise (async.hpp).
+// results, the async ones settle the wrapper's promise (async.hpp). And
+// the function that builds a result from a packed one, for sessions.
 inline constexpr std::size_t kBuiltMethodCount = 5;
-BindingResult<std::array<napi_value, kBuiltMethodCount>> make_result_methods(
+struct ResultMethods {
+  std::array<napi_value, kBuiltMethodCount> methods{};
+  napi_value build_result = nullptr;
+};
+BindingResult<ResultMethods> make_result_methods(
     napi_env env, std::span<const napi_value, kBuiltMethodCount> natives);
 
 }  // namespace textveil::binding

@@ -1,0 +1,80 @@
+'use strict';
+// Restoring with a mapping read once: many texts, or one text arriving in
+// pieces. The engine keeps the pieces' pending text; this side only keeps
+// a piece's last UTF-16 unit when it is the first half of a surrogate pair,
+// so a pair cut in two is not read as two lone halves.
+const { Transform } = require('node:stream');
+const { StringDecoder } = require('node:string_decoder');
+
+const FROM_HANDLE = Symbol('restorer handle');
+
+function makeRestorerClass(internals) {
+  const { restorerCreate, restorerRestore, restorerWrite, restorerEnd } = internals;
+
+  class Restorer {
+    #handle;
+    #highSurrogate = '';
+
+    constructor(mapping, handle) {
+      this.#handle = mapping === FROM_HANDLE ? handle : restorerCreate(mapping);
+    }
+
+    restore(text) {
+      return restorerRestore(this.#handle, text);
+    }
+
+    write(chunk) {
+      if (typeof chunk !== 'string') return restorerWrite(this.#handle, chunk);
+      let text = this.#highSurrogate + chunk;
+      this.#highSurrogate = '';
+      const last = text.charCodeAt(text.length - 1);
+      if (last >= 0xd800 && last <= 0xdbff) {
+        this.#highSurrogate = text.slice(-1);
+        text = text.slice(0, -1);
+      }
+      return restorerWrite(this.#handle, text);
+    }
+
+    end() {
+      const held = this.#highSurrogate;
+      this.#highSurrogate = '';
+      const out = held === '' ? '' : restorerWrite(this.#handle, held);
+      return out + restorerEnd(this.#handle);
+    }
+
+    // String or Buffer chunks in (a Buffer may end inside a UTF-8
+    // sequence), restored UTF-8 out.
+    createStream() {
+      const restorer = this;
+      const decoder = new StringDecoder('utf8');
+      return new Transform({
+        decodeStrings: false,
+        transform(chunk, encoding, done) {
+          let out;
+          try {
+            out = restorer.write(typeof chunk === 'string' ? chunk : decoder.write(chunk));
+          } catch (error) {
+            done(error);
+            return;
+          }
+          done(null, out === '' ? undefined : out);
+        },
+        flush(done) {
+          let out;
+          try {
+            out = restorer.write(decoder.end()) + restorer.end();
+          } catch (error) {
+            done(error);
+            return;
+          }
+          done(null, out === '' ? undefined : out);
+        },
+      });
+    }
+  }
+
+  const restorerFromHandle = (handle) => new Restorer(FROM_HANDLE, handle);
+  return { Restorer, restorerFromHandle };
+}
+
+module.exports = { makeRestorerClass };

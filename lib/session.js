@@ -1,0 +1,44 @@
+'use strict';
+// A masking session: one placeholder per value across calls. The state is
+// the engine's; this class holds its handle where no other code can reach.
+
+const NEW_SESSION = Symbol('new session');
+
+function makeSessionClass(internals, restorerFromHandle) {
+  const { sessionCreate, sessionAnonymize, sessionDeanonymize, sessionMapping, sessionRestorer, buildResult } =
+    internals;
+
+  class AnonymizerSession {
+    #handle;
+
+    constructor(token, anonymizer, mapping) {
+      if (token !== NEW_SESSION) throw new TypeError('Illegal constructor: use anonymizer.session()');
+      this.#handle = sessionCreate(anonymizer, mapping);
+    }
+
+    anonymize(text) {
+      return buildResult(sessionAnonymize(this.#handle, text, undefined));
+    }
+
+    anonymizeWithCustom(text, customEntities) {
+      return buildResult(sessionAnonymize(this.#handle, text, customEntities));
+    }
+
+    deanonymize(text) {
+      return sessionDeanonymize(this.#handle, text);
+    }
+
+    restorer() {
+      return restorerFromHandle(sessionRestorer(this.#handle));
+    }
+
+    get mapping() {
+      return buildResult(sessionMapping(this.#handle)).mapping;
+    }
+  }
+
+  const startSession = (anonymizer, mapping) => new AnonymizerSession(NEW_SESSION, anonymizer, mapping);
+  return { AnonymizerSession, startSession };
+}
+
+module.exports = { makeSessionClass };

@@ -1,0 +1,156 @@
+#include "session_calls.hpp"
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "callback_step.hpp"
+#include "checked_call.hpp"
+#include "convert.hpp"
+#include "handles.hpp"
+#include "instances.hpp"
+#include "result_builder.hpp"
+
+namespace textveil::binding {
+
+namespace {
+
+constexpr std::string_view kRegisterFailed = "Failed to register the session functions";
+
+BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto instance = unwrap_instance(env, frame.value().arguments[0]);
+  if (!instance) return failure(std::move(instance).error());
+  napi_valuetype seed_type = napi_undefined;
+  if (auto error = check(napi_typeof(env, frame.value().arguments[1], &seed_type))) return failure(std::move(*error));
+  Mapping seed;
+  if (seed_type != napi_undefined) {
+    auto read = read_mapping(env, frame.value().arguments[1]);
+    if (!read) return failure(std::move(read).error());
+    seed = std::move(read).value();
+  }
+  return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance.value()->engine, seed)));
+}
+
+BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 3);
+  if (!frame) return failure(std::move(frame).error());
+  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
+  if (!handle) return failure(std::move(handle).error());
+  auto text = read_text(env, frame.value().arguments[1]);
+  if (!text) return failure(std::move(text).error());
+  auto custom = read_custom_entities(env, frame.value().arguments[2]);
+  if (!custom) return failure(std::move(custom).error());
+
+  const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
+  auto result = handle.value()->session.anonymize(text.value(), terms);
+  text.value() = {};
+  if (!result) return failure(engine_error_to_binding(result.error()));
+  return write_packed(env, pack_result(std::move(result).value()));
+}
+
+BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
+  if (!handle) return failure(std::move(handle).error());
+  auto text = read_text(env, frame.value().arguments[1]);
+  if (!text) return failure(std::move(text).error());
+  return write_text(env, handle.value()->session.deanonymize(text.value()));
+}
+
+BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 1);
+  if (!frame) return failure(std::move(frame).error());
+  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
+  if (!handle) return failure(std::move(handle).error());
+  AnonymizationResult only_mapping;
+  only_mapping.mapping = handle.value()->session.mapping();
+  return write_packed(env, pack_result(std::move(only_mapping)));
+}
+
+BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 1);
+  if (!frame) return failure(std::move(frame).error());
+  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
+  if (!handle) return failure(std::move(handle).error());
+  return make_handle(env, std::make_unique<RestorerHandle>(handle.value()->session.restorer()));
+}
+
+BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
+  auto frame = read_call(env, info, 1);
+  if (!frame) return failure(std::move(frame).error());
+  auto mapping = read_mapping(env, frame.value().arguments[0]);
+  if (!mapping) return failure(std::move(mapping).error());
+  return make_handle(env, std::make_unique<RestorerHandle>(Restorer::compile(mapping.value())));
+}
+
+// restore, write and end: the text argument is absent for end.
+template <class Apply>
+BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, bool takes_text, Apply apply) {
+  auto frame = read_call(env, info, 2);
+  if (!frame) return failure(std::move(frame).error());
+  auto handle = read_handle<RestorerHandle>(env, frame.value().arguments[0]);
+  if (!handle) return failure(std::move(handle).error());
+  std::string text;
+  if (takes_text) {
+    auto read = read_text(env, frame.value().arguments[1]);
+    if (!read) return failure(std::move(read).error());
+    text = std::move(read).value();
+  }
+  return write_text(env, apply(handle.value()->restorer, text));
+}
+
+BindingResult<napi_value> restorer_restore(napi_env env, napi_callback_info info) {
+  return with_restorer(env, info, true, [](Restorer& r, const std::string& t) { return r.restore(t); });
+}
+BindingResult<napi_value> restorer_write(napi_env env, napi_callback_info info) {
+  return with_restorer(env, info, true, [](Restorer& r, const std::string& t) { return r.write(t); });
+}
+BindingResult<napi_value> restorer_end(napi_env env, napi_callback_info info) {
+  return with_restorer(env, info, false, [](Restorer& r, const std::string&) { return r.end(); });
+}
+
+template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
+napi_value callback(napi_env env, napi_callback_info info) noexcept {
+  return run_step(env, info, Step);
+}
+
+struct Function {
+  const char* name;
+  napi_callback callback;
+};
+
+constexpr std::array<Function, 9> kFunctions = {{
+    {"sessionCreate", callback<session_create>},
+    {"sessionAnonymize", callback<session_anonymize>},
+    {"sessionDeanonymize", callback<session_deanonymize>},
+    {"sessionMapping", callback<session_mapping>},
+    {"sessionRestorer", callback<session_restorer>},
+    {"restorerCreate", callback<restorer_create>},
+    {"restorerRestore", callback<restorer_restore>},
+    {"restorerWrite", callback<restorer_write>},
+    {"restorerEnd", callback<restorer_end>},
+}};
+
+}  // namespace
+
+BindingResult<napi_value> make_internals(napi_env env, napi_value build_result) {
+  std::array<napi_property_descriptor, kFunctions.size() + 1> properties{};
+  for (std::size_t i = 0; i < kFunctions.size(); ++i) {
+    properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr, napi_enumerable,
+                     nullptr};
+  }
+  properties[kFunctions.size()] = {"buildResult", nullptr, nullptr, nullptr, nullptr, build_result, napi_enumerable,
+                                   nullptr};
+  napi_value object = nullptr;
+  if (auto error = check(napi_create_object(env, &object), kRegisterFailed)) return failure(std::move(*error));
+  if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed)) {
+    return failure(std::move(*error));
+  }
+  return object;
+}
+
+}  // namespace textveil::binding
