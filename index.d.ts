@@ -1,3 +1,5 @@
+import type { Transform } from 'node:stream';
+
 /**
  * Names that select a built-in entity type. The constructor accepts them in
  * any letter case (`'Email'`, `'IP_ADDRESS'`); any other name makes
@@ -100,6 +102,70 @@ export class Anonymizer {
 
   /** The same as `deanonymize`, off the event loop. */
   deanonymizeAsync(text: string, mapping: MappingInput): Promise<string>;
+
+  /**
+   * A session: calls that keep one placeholder per value. `mapping` (one
+   * stored from an earlier request) gives its placeholders to their values;
+   * it fails as `deanonymize`'s mapping argument fails.
+   */
+  session(mapping?: MappingInput): AnonymizerSession;
+
+  /**
+   * A Transform that masks text (string or Buffer chunks, cut anywhere)
+   * line by line through a session: the one given, or its own at
+   * `stream.session`. Bad UTF-8 in a Buffer is an `error` event naming
+   * the byte offset.
+   */
+  createMaskStream(options?: MaskStreamOptions): MaskStream;
+}
+
+export interface MaskStreamOptions {
+  customEntities?: CustomEntities | null;
+  session?: AnonymizerSession;
+}
+
+export interface MaskStream extends Transform {
+  readonly session: AnonymizerSession;
+}
+
+/**
+ * Made by `anonymizer.session()`. A value keeps the first placeholder it
+ * received in every later call, whatever type detects it then, and every
+ * occurrence of a value the session has seen is masked in later texts,
+ * detected there or not. Each call costs what a one-off call costs plus the
+ * occurrences it masks, whatever the session's size.
+ */
+export class AnonymizerSession {
+  private constructor();
+  /** `mapping` holds the placeholders of this text's values, reused or new. */
+  anonymize(text: string): AnonymizationResult;
+  anonymizeWithCustom(text: string, customEntities?: CustomEntities | null): AnonymizationResult;
+  /** `deanonymize` with every placeholder of the session. */
+  deanonymize(text: string): string;
+  /** Restores with the session's placeholders as they stand at each call. */
+  restorer(): Restorer;
+  /** A new plain object with every placeholder drawn or given. */
+  readonly mapping: Mapping;
+}
+
+/**
+ * A mapping read once: `restore(text)` is `deanonymize(text, mapping)` at
+ * O(text) per call, and a text arriving in pieces (a model's streamed
+ * answer) restores with `write` and `end`.
+ */
+export class Restorer {
+  constructor(mapping: MappingInput);
+  restore(text: string): string;
+  /**
+   * The restored text that is final so far; held back is only what could
+   * still become a placeholder. For every way of cutting a text, the
+   * outputs of `write` and `end` join to `restore(text)`.
+   */
+  write(chunk: string): string;
+  /** The rest; the restorer may then take a new text. */
+  end(): string;
+  /** A Transform for piping an answer through: string or Buffer chunks in. */
+  createStream(): Transform;
 }
 
 /** UTF-16 indexes: `text.slice(start, end)` is the entity's value. */

@@ -27,10 +27,10 @@ function completeLength(bytes) {
   return needs > n - i ? i : n;
 }
 
-function notUtf8(offset) {
+function notUtf8(offset, validText = '') {
   const error = new Error(`Input is not UTF-8: a bad byte sequence at byte ${offset}`);
   error.code = 'InvalidArg';
-  return error;
+  return { error, validText };
 }
 
 function lineBreaksInTerms(customEntities) {
@@ -73,6 +73,14 @@ function createMaskStream(anonymizer, startSession, options = {}) {
     return cut;
   }
 
+  function maskCompleteLines() {
+    const cut = cutPoint();
+    if (cut === 0) return '';
+    const out = mask(pending.slice(0, cut));
+    pending = pending.slice(cut);
+    return out;
+  }
+
   function decode(chunk) {
     if (typeof chunk === 'string') {
       if (carry !== null) throw notUtf8(bytesRead);
@@ -84,7 +92,8 @@ function createMaskStream(anonymizer, startSession, options = {}) {
     try {
       text = decoder.decode(bytes.subarray(0, complete));
     } catch {
-      throw notUtf8(bytesRead + firstInvalidByte(bytes.subarray(0, complete)));
+      const bad = firstInvalidByte(bytes.subarray(0, complete));
+      throw notUtf8(bytesRead + bad, decoder.decode(bytes.subarray(0, bad)));
     }
     bytesRead += complete;
     carry = complete === bytes.length ? null : Buffer.from(bytes.subarray(complete));
@@ -94,22 +103,28 @@ function createMaskStream(anonymizer, startSession, options = {}) {
   const stream = new Transform({
     decodeStrings: false,
     transform(chunk, encoding, done) {
-      let out;
+      let bad = null;
       try {
-        pending += decode(chunk);
-        const cut = cutPoint();
-        out = cut === 0 ? '' : mask(pending.slice(0, cut));
-        pending = pending.slice(cut);
+        try {
+          pending += decode(chunk);
+        } catch (failure) {
+          if (failure.error === undefined) throw failure;
+          // The lines before the bad bytes still go out.
+          bad = failure.error;
+          pending += failure.validText;
+        }
+        const out = maskCompleteLines();
+        if (out !== '') this.push(out);
       } catch (error) {
         done(error);
         return;
       }
-      done(null, out === '' ? undefined : out);
+      done(bad);
     },
     flush(done) {
       let out;
       try {
-        if (carry !== null) throw notUtf8(bytesRead);
+        if (carry !== null) throw notUtf8(bytesRead).error;
         out = pending === '' ? '' : mask(pending);
         pending = '';
       } catch (error) {
