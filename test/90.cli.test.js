@@ -284,6 +284,8 @@ test('across chunk boundaries a repeated value keeps one placeholder and offsets
     `again ${SECRETS.email} and ${SECRETS.phone}\n`,
     `${'a long line that is longer than one chunk '.repeat(4)}${SECRETS.ip}\n`,
     filler,
+    `glued to letters in a later chunk: x${SECRETS.phone}x\n`,
+    filler,
     `last ${SECRETS.phone} ${SECRETS.email}`, // no final line end
   ].join('');
   const { file, chunked, whole } = maskTwice(dir, 'chunks', text, 64);
@@ -291,6 +293,7 @@ test('across chunk boundaries a repeated value keeps one placeholder and offsets
   assert.deepEqual(normalized(chunked), normalized(whole));
   const [emailPlaceholder] = Object.keys(chunked.mapping).filter((p) => chunked.mapping[p] === SECRETS.email);
   assert.equal(chunked.stdout.split(emailPlaceholder).length - 1, 3);
+  assert.ok(!chunked.stdout.includes(SECRETS.phone), 'the glued occurrence is masked too');
   assert.deepEqual(Object.values(chunked.mapping).sort(), [SECRETS.email, SECRETS.ip, SECRETS.phone].sort());
 
   const bytes = fs.readFileSync(file);
@@ -302,6 +305,14 @@ test('across chunk boundaries a repeated value keeps one placeholder and offsets
   }
   const restored = run(['restore', '-m', chunked.mappingFile], { input: chunked.stdout, env: { TEXTVEIL_CHUNK_BYTES: '64' } });
   assert.equal(restored.stdout, text);
+});
+
+test('restore is exact wherever a chunk cuts a placeholder, a line break inside one too', (t) => {
+  const dir = tempDir(t);
+  const mapping = write(dir, 'map.json', JSON.stringify({ 'KEY\nNEXT': 'v1', 'KEY': 'v2', [`P_${'e'.repeat(32)}`]: 'v3' }));
+  const text = `${'z'.repeat(60)}KEY\nNEXT KEY\n${'z'.repeat(61)}P_${'e'.repeat(32)}\n`;
+  const restored = run(['restore', '-m', mapping], { input: text, env: { TEXTVEIL_CHUNK_BYTES: '64' } });
+  assert.deepEqual({ status: restored.status, stdout: restored.stdout }, { status: 0, stdout: `${'z'.repeat(60)}v1 v2\n${'z'.repeat(61)}v3\n` });
 });
 
 test('a term that spans a line end is still found where a chunk boundary would cut it', (t) => {

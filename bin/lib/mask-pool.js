@@ -11,7 +11,7 @@ const { createMasker } = require('./mask-text');
 // they asked for them.
 function createMaskPool({ types, terms, jobs }) {
   if (jobs === 1) {
-    const mask = createMasker(types, terms);
+    const mask = createMasker(types, terms, { session: true });
     return {
       capacity: 1,
       mask: (text) => {

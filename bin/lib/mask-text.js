@@ -2,10 +2,14 @@
 
 const { Anonymizer } = require('../../index.js');
 
-// The same masking in the main thread and in workers.
-function createMasker(types, terms) {
+// The same masking in the main thread and in workers. In one thread the
+// chunks go through one session: a value keeps its placeholder, and a value
+// found in one chunk is masked in every later one, glued to other text or
+// not. Workers mask their chunks apart; the main thread merges placeholders.
+function createMasker(types, terms, { session = false } = {}) {
   const anonymizer = new Anonymizer(types);
-  return terms ? (text) => anonymizer.anonymizeWithCustom(text, terms) : (text) => anonymizer.anonymize(text);
+  const target = session ? anonymizer.session() : anonymizer;
+  return terms ? (text) => target.anonymizeWithCustom(text, terms) : (text) => target.anonymize(text);
 }
 
 module.exports = { createMasker };

@@ -1,6 +1,6 @@
 'use strict';
 
-const { Anonymizer } = require('../../index.js');
+const { Restorer } = require('../../index.js');
 const { UsageError } = require('./cli-errors');
 const { parseArgs } = require('./parse-args');
 const { RESTORE_HELP } = require('./help');
@@ -24,23 +24,25 @@ async function runRestore(argv) {
     return;
   }
   if (options.mapping === undefined) throw new UsageError('restore needs --mapping FILE', 'restore');
-  let chunkBytes = chunkBytesFromEnvironment();
-  const mapping = readMappingFile(options.mapping);
-  // Mask never writes such keys, but a hand-made mapping may hold them, and
-  // a chunk boundary would split them.
-  if (Object.keys(mapping).some((placeholder) => placeholder.includes('\n'))) chunkBytes = Infinity;
+  const chunkBytes = chunkBytesFromEnvironment();
+  // Read and compiled once; each input goes through it in pieces, which
+  // restore exactly wherever they are cut.
+  const restorer = new Restorer(readMappingFile(options.mapping));
   const inputs = describeInputs(operands);
   refuseInputAsOutput(inputs, 1, 'standard output');
 
-  const anonymizer = new Anonymizer([]);
   const stdout = createStdoutWriter();
   const progress = createProgress({ stream: process.stderr, quiet: options.quiet, label: 'restoring', total: totalSize(inputs), chunkBytes });
   try {
+    let current = null;
     for await (const { input, offset, bytes } of inputChunks(inputs, chunkBytes)) {
+      if (current !== null && input !== current) await stdout.write(restorer.end());
+      current = input;
       const text = decodeUtf8(bytes, input.name === STDIN ? 'standard input' : input.name, offset);
-      await stdout.write(anonymizer.deanonymize(text, mapping));
+      await stdout.write(restorer.write(text));
       if (progress) progress.advance(bytes.length);
     }
+    await stdout.write(restorer.end());
     await stdout.flush();
   } finally {
     if (progress) progress.clear();

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "literal/growing_literal_index.hpp"
@@ -25,10 +26,9 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   std::shared_ptr<const Anonymizer> anonymizer;
   std::deque<MappingEntry> entries;  // by id; a deque keeps the views below valid
-  std::unordered_map<std::string_view, std::uint32_t> id_of_key;
-  std::unordered_map<std::string_view, std::uint32_t> id_of_value;  // its first placeholder
-  literal::GrowingLiteralIndex values;                              // the same ids
-  literal::PlaceholderKeys shaped;
+  literal::GrowingLiteralIndex values;  // each value with the id of its first placeholder
+  literal::PlaceholderKeys shaped;      // every key of the shape with a tail of its own
+  std::unordered_set<std::string_view> other_keys;  // the rest
   bool all_shaped = true;  // every key has the placeholder shape and its own tail
   mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
   mutable std::size_t compiled_entries = 0;
@@ -39,20 +39,24 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::uint32_t add_key(std::string placeholder, std::string value) {
     const auto id = static_cast<std::uint32_t>(entries.size());
     MappingEntry& e = entries.emplace_back(MappingEntry{std::move(placeholder), std::move(value)});
-    id_of_key.emplace(e.placeholder, id);
-    if (e.placeholder.empty() || !literal::PlaceholderKeys::has_placeholder_shape(e.placeholder) ||
-        !shaped.add(e.placeholder, id)) {
+    if (!literal::PlaceholderKeys::has_placeholder_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
+      other_keys.insert(e.placeholder);
     }
-    if (!e.value.empty() && id_of_value.try_emplace(e.value, id).second) values.add(e.value, id);
+    values.add(e.value, id);
     return id;
   }
 
-  // A fresh placeholder for `type`; drawn again in the (2^-122) case that
-  // it names a key the session already has.
+  // Keys are distinct: a seed's by distinct_keys, and a fresh placeholder
+  // is drawn again in the (2^-122) case that it names a key or a tail the
+  // session already has.
+  bool taken(const std::string& key) const {
+    return other_keys.count(key) != 0 ||
+           (literal::PlaceholderKeys::has_placeholder_shape(key) && shaped.has_tail_of(key));
+  }
   std::string fresh_placeholder(const EntityType& type, std::string_view hex) {
     std::string p = maker.make(type, hex);
-    while (id_of_key.count(p) != 0) {
+    while (taken(p)) {
       std::string again;
       random::append_random_uuid_v4_hex(again, 1);
       p = maker.make(type, again);
@@ -112,18 +116,27 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
   }
 
   // Values new to the session get placeholders from one draw.
-  std::unordered_map<std::string_view, std::size_t> fresh;  // value -> first entity
+  std::vector<std::uint32_t> id_of_entity(result.entities.size(), literal::GrowingLiteralIndex::kNoId);
+  std::unordered_map<std::string_view, std::size_t> fresh;  // value -> its first entity
   std::vector<std::size_t> fresh_order;
   for (std::size_t i = 0; i < result.entities.size(); ++i) {
     const std::string_view v = result.entities[i].value;
-    if (s.id_of_value.count(v) == 0 && fresh.try_emplace(v, i).second) fresh_order.push_back(i);
+    id_of_entity[i] = s.values.find(v);
+    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId && fresh.try_emplace(v, i).second) {
+      fresh_order.push_back(i);
+    }
   }
   std::string hex;
   random::append_random_uuid_v4_hex(hex, fresh_order.size());
   for (std::size_t k = 0; k < fresh_order.size(); ++k) {
     const DetectedEntity& e = result.entities[fresh_order[k]];
     const std::string_view h = std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength);
-    s.add_key(s.fresh_placeholder(e.entity_type, h), e.value);
+    id_of_entity[fresh_order[k]] = s.add_key(s.fresh_placeholder(e.entity_type, h), e.value);
+  }
+  for (std::size_t i = 0; i < result.entities.size(); ++i) {
+    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) {
+      id_of_entity[i] = id_of_entity[fresh.find(result.entities[i].value)->second];
+    }
   }
 
   ++s.call;
@@ -138,7 +151,7 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
   };
   result.anonymized_text = mask_entities(
       text, result.entities,
-      [&](std::size_t i) -> const std::string& { return use(s.id_of_value.find(result.entities[i].value)->second); },
+      [&](std::size_t i) -> const std::string& { return use(id_of_entity[i]); },
       [&](std::string& out, std::string_view gap) {
         append_masked_gap(out, gap, s.values, [&](std::size_t id) -> const std::string& {
           return use(static_cast<std::uint32_t>(id));

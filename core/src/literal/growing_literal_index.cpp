@@ -5,11 +5,11 @@
 
 namespace textveil::literal {
 
-void GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
-  if (value.empty() || !ids_.try_emplace(value, id).second) return;
+bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
+  if (value.empty() || !ids_.insert(value, id)) return false;
   if (value.size() < kPrefix) {
     short_lengths_[static_cast<unsigned char>(value[0])] |= static_cast<std::uint8_t>(1u << value.size());
-    return;
+    return true;
   }
   const std::uint32_t prefix = prefix_at(value.data());
   std::vector<std::uint32_t>& lengths = lengths_by_prefix_[prefix];
@@ -19,6 +19,7 @@ void GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
   set_bit(prefix);
   // About 64 bits per distinct prefix keeps false hits rare.
   if (lengths_by_prefix_.size() * 64 > (std::size_t{1} << bits_) && bits_ < kMaxBits) grow_bitmap();
+  return true;
 }
 
 void GrowingLiteralIndex::grow_bitmap() {

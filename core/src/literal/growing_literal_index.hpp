@@ -12,9 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "literal/flat_id_table.hpp"
 
 namespace textveil::literal {
 
@@ -23,10 +26,14 @@ class GrowingLiteralIndex {
   static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
 
   // `value` must be non-empty and outlive the index. A value added again
-  // keeps its first id.
-  void add(std::string_view value, std::uint32_t id);
+  // keeps its first id; returns whether it was new.
+  bool add(std::string_view value, std::uint32_t id);
 
   bool empty() const noexcept { return ids_.empty(); }
+  std::size_t size() const noexcept { return ids_.size(); }
+
+  // The id `value` was added with, or kNoId.
+  std::uint32_t find(std::string_view value) const { return ids_.find(value); }
 
   // f(id, start, end) for the leftmost-longest occurrences.
   template <class F>
@@ -74,10 +81,10 @@ class GrowingLiteralIndex {
         if (group != lengths_by_prefix_.end()) {
           for (const std::uint32_t len : group->second) {
             if (len > left) continue;
-            const auto found = ids_.find(text.substr(p, len));
-            if (found != ids_.end()) {
+            const std::uint32_t id = ids_.find(text.substr(p, len));
+            if (id != kNoId) {
               length = len;
-              return found->second;
+              return id;
             }
           }
         }
@@ -86,16 +93,19 @@ class GrowingLiteralIndex {
     const std::uint8_t short_lengths = short_lengths_[static_cast<unsigned char>(text[p])];
     for (std::size_t len = kPrefix - 1; short_lengths != 0 && len >= 1; --len) {
       if ((short_lengths & (1u << len)) == 0 || len > left) continue;
-      const auto found = ids_.find(text.substr(p, len));
-      if (found != ids_.end()) {
+      const std::uint32_t id = ids_.find(text.substr(p, len));
+      if (id != kNoId) {
         length = len;
-        return found->second;
+        return id;
       }
     }
     return kNoId;
   }
 
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  struct ViewHash {
+    std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+  };
+  FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>> ids_;
   // Lengths of the values of four bytes or more, by their first four bytes;
   // longest first.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lengths_by_prefix_;

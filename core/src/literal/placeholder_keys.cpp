@@ -46,7 +46,7 @@ bool PlaceholderKeys::read_tail(const char* hex, Tail& tail) noexcept {
 bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   Tail tail;
   read_tail(key.data() + key.size() - kHexLength, tail);
-  if (!ids_.try_emplace(tail, id).second) return false;
+  if (!ids_.insert(tail, id)) return false;
   if (keys_.size() <= id) keys_.resize(std::size_t{id} + 1);
   keys_[id] = key;
   longest_ = std::max(longest_, key.size());
@@ -55,17 +55,22 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   return true;
 }
 
+bool PlaceholderKeys::has_tail_of(std::string_view key) const noexcept {
+  Tail tail;
+  return read_tail(key.data() + key.size() - kHexLength, tail) && ids_.find(tail) != FlatIdTable<Tail, TailHash, std::equal_to<Tail>>::kNoId;
+}
+
 std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size_t underscore,
                                                 std::size_t not_before) const noexcept {
   Tail tail;
   if (!read_tail(text.data() + underscore + 1, tail)) return kNoKey;
-  const auto found = ids_.find(tail);
-  if (found == ids_.end()) return kNoKey;
-  const std::string_view key = keys_[found->second];
+  const std::uint32_t id = ids_.find(tail);
+  if (id == kNoKey) return kNoKey;
+  const std::string_view key = keys_[id];
   const std::size_t label = key.size() - 1 - kHexLength;
   if (label > underscore || underscore - label < not_before) return kNoKey;
   if (text.compare(underscore - label, label, key, 0, label) != 0) return kNoKey;
-  return found->second;
+  return id;
 }
 
 std::size_t PlaceholderKeys::pending_key_prefix(std::string_view text) const noexcept {

@@ -19,8 +19,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 #include <vector>
+
+#include "literal/flat_id_table.hpp"
 
 namespace textveil::literal {
 
@@ -39,6 +41,9 @@ class PlaceholderKeys {
   bool add(std::string_view key, std::uint32_t id);
 
   std::size_t size() const noexcept { return ids_.size(); }
+
+  // Whether some key ends with the same 32 hex digits as `key` (shaped).
+  bool has_tail_of(std::string_view key) const noexcept;
   std::size_t longest_key() const noexcept { return longest_; }
 
   // The key ending with the 33 bytes at text[underscore], if it stands there.
@@ -69,12 +74,6 @@ class PlaceholderKeys {
   // hex prefix no key has), never later.
   std::size_t pending_key_prefix(std::string_view text) const noexcept;
 
-  // The key ids, in no particular order.
-  template <class F>
-  void for_each_key(F&& f) const {
-    for (const auto& [tail, id] : ids_) f(id);
-  }
-
  private:
   struct Tail {
     std::uint64_t high = 0;
@@ -82,14 +81,14 @@ class PlaceholderKeys {
     friend bool operator==(const Tail&, const Tail&) = default;
   };
   struct TailHash {
-    std::size_t operator()(const Tail& t) const noexcept {
+    std::uint64_t operator()(const Tail& t) const noexcept {
       // The tails are random: their bits are already a good hash.
-      return static_cast<std::size_t>(t.high ^ (t.low * 0x9E3779B97F4A7C15ull));
+      return t.low ^ (t.high * 0x9E3779B97F4A7C15ull);
     }
   };
   static bool read_tail(const char* hex, Tail& tail) noexcept;
 
-  std::unordered_map<Tail, std::uint32_t, TailHash> ids_;
+  FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
   std::vector<std::string_view> keys_;  // by id; empty where none
   std::vector<std::string> labels_;  // distinct, few
   std::size_t longest_ = 0;
