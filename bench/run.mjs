@@ -166,6 +166,14 @@ function runEventLoopBenchmark() {
   return out;
 }
 
+// Sessions and restorers by number of values; its own markdown section.
+function runSessionBenchmark() {
+  const out = path.join(resultsDir, 'session_scaling.md');
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/session_scaling.mjs'), '--out', out, ...(quick ? ['--quick'] : [])]);
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 function machine() {
   const cpuinfo = fs.existsSync('/proc/cpuinfo') ? fs.readFileSync('/proc/cpuinfo', 'utf8') : '';
   const model = cpuinfo.match(/^model name\s*:\s*(.*)$/m)?.[1] ?? os.cpus()[0]?.model ?? 'unknown CPU';
@@ -206,6 +214,7 @@ function main() {
     cpp = runCppBenchmarks();
     js = runJsBenchmarks();
     runEventLoopBenchmark();
+    runSessionBenchmark();
   }
   const command = process.env.npm_lifecycle_event === 'bench'
     ? `npm run bench${argv.length ? ` -- ${argv.join(' ')}` : ''}`
@@ -219,8 +228,8 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const eventLoop = path.join(resultsDir, 'event_loop.md');
-  const full = fs.existsSync(eventLoop) ? `${table}\n${fs.readFileSync(eventLoop, 'utf8')}` : table;
+  const sections = ['event_loop.md', 'session_scaling.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);
 }
