@@ -43,7 +43,7 @@ Options:
                        offsets into that input file (no values); "-" writes
                        them to standard output instead of the masked text
   -f, --force          replace an existing --mapping or --entities file
-  -j, --jobs N         mask in N worker threads (default 1); same result
+  -j, --jobs N         mask in N worker threads (default 1; see docs/cli.md)
   -q, --quiet          no progress bar (shown on a terminal for large inputs)
   -h, --help           show this help
 
