@@ -2,13 +2,17 @@
 // Every path through the binding, a few times over, for valgrind's leak
 // check (tools/sanitize.sh leaks): construction and its errors, the sync and
 // async methods with their results and rejections, a caller's throwing
-// getter, instances collected, and workers that finish or are terminated
+// getter, sessions, restorers and both streams with their errors, instances
+// and handles collected, and workers that finish or are terminated
 // with calls in flight. Nothing here may leave native memory behind.
 
 const { Worker, isMainThread, parentPort } = require('node:worker_threads');
 const path = require('node:path');
 
-const { Anonymizer } = require(path.join(__dirname, '..'));
+const { Readable } = require('node:stream');
+const { text: collect } = require('node:stream/consumers');
+
+const { Anonymizer, Restorer } = require(path.join(__dirname, '..'));
 
 const TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
 const TEXT = 'Mail jane@example.com, 555-123-4567, 123-45-6789, 4111 1111 1111 1111, 10.0.0.1, https://x.org/a Jane é😀\n';
@@ -43,7 +47,30 @@ async function everyPath(rounds) {
     await anonymizer.deanonymizeAsync(text, null).catch(() => {});
     // Pending on an instance nobody keeps.
     await new Anonymizer(['email']).anonymizeAsync(text);
+    await sessionPaths(anonymizer, text, custom);
   }
+}
+
+async function sessionPaths(anonymizer, text, custom) {
+  const session = anonymizer.session(custom.mapping);
+  const turn = session.anonymizeWithCustom(text, { person: ['Jane'] });
+  session.anonymize(text);
+  session.deanonymize(turn.anonymizedText);
+  void session.mapping;
+  const restorer = session.restorer();
+  restorer.write(turn.anonymizedText.slice(0, 20));
+  restorer.write(turn.anonymizedText.slice(20));
+  restorer.end();
+  new Restorer(turn.mapping).restore(turn.anonymizedText);
+  new Restorer({ '': 'x', ab: 'b' }).write('abab'); // held until an end that never comes
+  attempt(() => anonymizer.session(null));
+  attempt(() => anonymizer.session({ K: 1 }));
+  attempt(() => session.anonymize(42));
+  attempt(() => new Restorer({ K: 1 }));
+  attempt(() => restorer.write(42));
+  await collect(Readable.from([Buffer.from(text.slice(0, 30)), text.slice(30)]).pipe(anonymizer.createMaskStream()));
+  await collect(Readable.from([turn.anonymizedText]).pipe(session.restorer().createStream()));
+  await collect(Readable.from([Buffer.from([0x61, 0xff, 0x0a])]).pipe(anonymizer.createMaskStream())).catch(() => {});
 }
 
 function worker(terminate) {

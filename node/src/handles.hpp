@@ -1,7 +1,7 @@
 // Engine objects the package's own JavaScript classes hold: a session or a
-// restorer behind an external value. Node-API version 1 cannot tag an
-// external, so the handles this module made are remembered per thread
-// (per environment) and anything else is refused, whoever passes it.
+// restorer wrapped in an empty object. Node-API version 1 cannot tag an
+// object, so the handles this module made are remembered per thread (per
+// environment) and anything else is refused, whoever passes it.
 #pragma once
 
 #include <node_api.h>
@@ -33,7 +33,7 @@ struct RestorerHandle final : Handle {
   Restorer restorer;
 };
 
-// An external value owning `handle`, freed when it is collected.
+// An object owning `handle`, freed when it is collected.
 BindingResult<napi_value> make_handle(napi_env env, std::unique_ptr<Handle> handle);
 
 // The handle of kind T behind `value`, or InvalidArg.
