@@ -1,18 +1,25 @@
 // Restoring arbitrary texts with arbitrary mappings over a small alphabet,
 // so that keys overlap, nest, repeat, are empty or get completed by the
 // values around them: the public restore must follow the sequential rule,
-// and the one-pass restore, whenever it answers, must agree with it.
+// and the one-pass restore, whenever it answers, must agree with it. Half
+// the inputs use placeholder-shaped keys (label, '_', 32 hex digits) built
+// from few digits, with texts and values made of their pieces, for the
+// shape path. A restorer must give the same text whole and in pieces cut
+// anywhere.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "restore.hpp"
 #include "support/check.hpp"
 #include "textveil/anonymizer.hpp"
+#include "textveil/restorer.hpp"
 
 namespace {
 
@@ -28,6 +35,33 @@ std::string word(FuzzedDataProvider& in, int max_units) {
   std::string s;
   const int n = in.ConsumeIntegralInRange(0, max_units);
   for (int i = 0; i < n; ++i) s += kUnits[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kUnits) - 1)];
+  return s;
+}
+
+// Label, '_', and 32 digits of "01": tails repeat now and then.
+std::string shaped_key(FuzzedDataProvider& in) {
+  static const char* const kLabels[] = {"", "A", "BA", "_"};
+  std::string key = kLabels[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kLabels) - 1)];
+  key += '_';
+  const auto bits = in.ConsumeIntegral<std::uint32_t>();
+  for (int i = 0; i < 32; ++i) key += (bits >> (i % 8)) & 1 ? '1' : '0';
+  return key;
+}
+
+// Pieces of the keys and the bytes they are made of.
+std::string shaped_word(FuzzedDataProvider& in, const std::vector<std::string>& keys, int max_units) {
+  std::string s;
+  const int n = in.ConsumeIntegralInRange(0, max_units);
+  for (int i = 0; i < n; ++i) {
+    const std::string& key = keys[in.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)];
+    switch (in.ConsumeIntegralInRange(0, 4)) {
+      case 0: s += key; break;
+      case 1: s += key.substr(0, in.ConsumeIntegralInRange<std::size_t>(0, key.size())); break;
+      case 2: s += key.substr(in.ConsumeIntegralInRange<std::size_t>(0, key.size())); break;
+      case 3: s += "A_01"[in.ConsumeIntegralInRange(0, 3)]; break;
+      default: s += "\xC3\xA9"; break;
+    }
+  }
   return s;
 }
 
@@ -53,12 +87,20 @@ Mapping distinct_keys(const Mapping& mapping) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   Mapping mapping;
+  std::string text;
   const int entries = in.ConsumeIntegralInRange(0, 6);
-  for (int i = 0; i < entries; ++i) {
-    std::string key = word(in, 5);
-    mapping.push_back(MappingEntry{std::move(key), word(in, 4)});
+  if (in.ConsumeBool() && entries > 0) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < entries; ++i) keys.push_back(shaped_key(in));
+    for (std::string& key : keys) mapping.push_back(MappingEntry{key, shaped_word(in, keys, 2)});
+    text = shaped_word(in, keys, 8);
+  } else {
+    for (int i = 0; i < entries; ++i) {
+      std::string key = word(in, 5);
+      mapping.push_back(MappingEntry{std::move(key), word(in, 4)});
+    }
+    text = word(in, 32);
   }
-  const std::string text = word(in, 32);
 
   const Mapping keys = distinct_keys(mapping);
   const std::string expected = textveil::restore_sequentially(text, keys);
@@ -71,5 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto fast = textveil::restore_in_one_pass(text, keys)) {
     require(*fast == expected, "the one-pass restore agrees with the sequential rule");
   }
+
+  textveil::Restorer restorer = textveil::Restorer::compile(mapping);
+  require(restorer.restore(text) == expected, "Restorer::restore agrees");
+  std::string pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = std::min(text.size() - at, in.ConsumeIntegralInRange<std::size_t>(1, 9));
+    pieces += restorer.write(std::string_view(text).substr(at, n));
+    at += n;
+  }
+  pieces += restorer.end();
+  require(pieces == expected, "a text written in pieces restores as the whole");
   return 0;
 }
