@@ -10,10 +10,10 @@ const textveil = require(root);
 const { Anonymizer } = textveil;
 
 async function main() {
-  assert.deepEqual(Object.keys(textveil), ['Anonymizer', 'toStringOffsets']);
+  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'];
+  assert.deepEqual(Object.keys(textveil), names);
   const esm = await import(path.join(root, 'index.mjs'));
-  assert.equal(esm.Anonymizer, Anonymizer);
-  assert.equal(esm.toStringOffsets, textveil.toStringOffsets);
+  for (const name of names) assert.equal(esm[name], textveil[name], name);
 
   const anonymizer = new Anonymizer(['email', 'credit_card']);
   const text = 'café: bob@example.com paid with 4111111111111111';
@@ -31,6 +31,15 @@ async function main() {
   assert.deepEqual(later.entities, result.entities);
   assert.equal(await anonymizer.deanonymizeAsync(later.anonymizedText, later.mapping), text);
   await assert.rejects(anonymizer.anonymizeAsync(42), { code: 'StringExpected' });
+
+  const session = anonymizer.session(result.mapping);
+  const turn = session.anonymize('again bob@example.com');
+  assert.equal(turn.anonymizedText, `again ${Object.keys(result.mapping).find((k) => result.mapping[k] === 'bob@example.com')}`);
+  const restorer = session.restorer();
+  const pieces = [...turn.anonymizedText].map((ch) => restorer.write(ch)).join('') + restorer.end();
+  assert.equal(pieces, 'again bob@example.com');
+  assert.equal(new textveil.Restorer(result.mapping).restore(result.anonymizedText), text);
+  assert.throws(() => anonymizer.session(null), TypeError);
 
   assert.throws(() => anonymizer.anonymize(42), { code: 'StringExpected' });
   assert.throws(() => new Anonymizer(['creditcard']), { code: 'GenericFailure' });
