@@ -3,12 +3,9 @@
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
 // with its mapping gives back the input.
-#include <optional>
 #include <string>
-#include <unordered_map>
 
-#include "literal/aho_corasick.hpp"
-#include "literal/prefix_index.hpp"
+#include "literal/growing_literal_index.hpp"
 #include "masking.hpp"
 #include "random/uuid.hpp"
 #include "textveil/anonymizer.hpp"
@@ -29,18 +26,22 @@ struct DistinctValues {
   std::vector<const EntityType*> type_of_value;
 };
 
-DistinctValues distinct_values(std::string_view text, const std::vector<DetectedEntity>& entities) {
+// Also the searcher of the text between entities: an index that holds
+// exactly these values, whatever their number or length.
+DistinctValues distinct_values(std::string_view text, const std::vector<DetectedEntity>& entities,
+                               literal::GrowingLiteralIndex& index) {
   DistinctValues d;
-  std::unordered_map<std::string_view, std::uint32_t> index;
   d.value_of_entity.reserve(entities.size());
   for (const DetectedEntity& e : entities) {
     const std::string_view v = text.substr(e.start, e.end - e.start);
-    auto [it, inserted] = index.try_emplace(v, static_cast<std::uint32_t>(d.values.size()));
-    if (inserted) {
+    const auto next = static_cast<std::uint32_t>(d.values.size());
+    if (index.add(v, next)) {
       d.values.push_back(v);
       d.type_of_value.push_back(&e.entity_type);
+      d.value_of_entity.push_back(next);
+    } else {
+      d.value_of_entity.push_back(index.find(v));
     }
-    d.value_of_entity.push_back(it->second);
   }
   return d;
 }
@@ -70,21 +71,13 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(
     result.anonymized_text.assign(text);
     return result;
   }
-  const DistinctValues d = distinct_values(text, result.entities);
+  literal::GrowingLiteralIndex index;
+  const DistinctValues d = distinct_values(text, result.entities, index);
   std::vector<std::string> placeholders = make_placeholders(d);
 
   const auto placeholder_of = [&](std::size_t id) -> const std::string& { return placeholders[id]; };
-  // The values of one call are usually long and distinct from their first
-  // bytes on: a prefix index finds them without building an automaton.
-  const literal::PrefixIndex index(d.values);
-  std::optional<literal::AhoCorasick> automaton;
-  if (!index.usable()) automaton.emplace(d.values);
   const auto mask_gap = [&](std::string& out, std::string_view gap) {
-    if (!automaton) return append_masked_gap(out, gap, index, placeholder_of);
-    // Most gaps hold no value at all; the forward check is cheaper than
-    // the leftmost-longest search.
-    if (automaton->scan(gap).contains_pattern) return append_masked_gap(out, gap, *automaton, placeholder_of);
-    out.append(gap);
+    append_masked_gap(out, gap, index, placeholder_of);
   };
   result.anonymized_text = mask_entities(
       text, result.entities, [&](std::size_t i) -> const std::string& { return placeholders[d.value_of_entity[i]]; },

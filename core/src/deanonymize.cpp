@@ -77,7 +77,7 @@ std::string restore_sequentially(std::string_view text, std::span<const MappingE
 
 std::optional<std::string> restore_in_one_pass(std::string_view text,
                                                std::span<const MappingEntry> mapping) {
-  const restoring::CompiledKeys keys(mapping, restoring::CompiledKeys::Use::Restore);
+  const restoring::CompiledKeys keys(Mapping(mapping.begin(), mapping.end()), restoring::CompiledKeys::Use::Restore);
   if (!keys.one_pass_possible()) return std::nullopt;
   restoring::OnePassResult r = keys.restore_once(text);
   if (!r.exact) return std::nullopt;
@@ -111,12 +111,20 @@ std::string restore_by_length(std::string_view text, std::span<const MappingEntr
 }
 
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {
-  return restoring::CompiledKeys(mapping, restoring::CompiledKeys::Use::Restore).restore(text);
+  return deanonymize_text(text, Mapping(mapping.begin(), mapping.end()));
+}
+
+std::string deanonymize_text(std::string_view text, Mapping&& mapping) {
+  return restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text);
 }
 
 std::string Anonymizer::deanonymize(std::string_view text,
                                     std::span<const MappingEntry> mapping) const {
   return deanonymize_text(text, mapping);
+}
+
+std::string Anonymizer::deanonymize(std::string_view text, Mapping&& mapping) const {
+  return deanonymize_text(text, std::move(mapping));
 }
 
 }  // namespace textveil

@@ -16,8 +16,9 @@
 
 namespace textveil {
 
-Restorer Restorer::compile(std::span<const MappingEntry> mapping) {
-  return Restorer(std::make_shared<const restoring::CompiledKeys>(mapping, restoring::CompiledKeys::Use::Stream));
+Restorer Restorer::compile(Mapping mapping) {
+  return Restorer(
+      std::make_shared<const restoring::CompiledKeys>(std::move(mapping), restoring::CompiledKeys::Use::Stream));
 }
 
 Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys) : keys_(std::move(keys)) {}

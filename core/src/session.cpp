@@ -66,8 +66,8 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   const restoring::CompiledKeys& compiled_keys() const {
     if (!compiled || compiled_entries != entries.size()) {
-      const std::vector<MappingEntry> all(entries.begin(), entries.end());
-      compiled = std::make_unique<restoring::CompiledKeys>(all, restoring::CompiledKeys::Use::Stream);
+      compiled = std::make_unique<restoring::CompiledKeys>(Mapping(entries.begin(), entries.end()),
+                                                           restoring::CompiledKeys::Use::Stream);
       compiled_entries = entries.size();
     }
     return *compiled;
@@ -97,7 +97,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 AnonymizerSession::AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer,
                                      std::span<const MappingEntry> seed)
     : state_(std::make_shared<State>(std::move(anonymizer))) {
-  for (MappingEntry& e : restoring::distinct_keys(seed)) state_->add_key(std::move(e.placeholder), std::move(e.value));
+  for (MappingEntry& e : restoring::distinct_keys(Mapping(seed.begin(), seed.end()))) state_->add_key(std::move(e.placeholder), std::move(e.value));
 }
 
 AnonymizerSession::~AnonymizerSession() = default;

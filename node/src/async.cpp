@@ -74,7 +74,7 @@ void execute(napi_env /*env*/, void* data) noexcept {
   auto* call = static_cast<AsyncCall*>(data);
   call->out_of_memory = runs_out_of_memory([&] {
     if (call->kind == CallKind::Deanonymize) {
-      call->restored = call->engine->deanonymize(call->text, call->mapping);
+      call->restored = call->engine->deanonymize(call->text, std::move(call->mapping));
       return;
     }
     const CustomEntities* terms = call->custom ? &*call->custom : nullptr;

@@ -118,7 +118,7 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   auto mapping = read_mapping(env, frame.value().arguments[1]);
   if (!mapping) return failure(std::move(mapping).error());
 
-  const std::string restored = engine.deanonymize(text.value(), mapping.value());
+  const std::string restored = engine.deanonymize(text.value(), std::move(mapping).value());
   return write_text(env, restored);
 }
 

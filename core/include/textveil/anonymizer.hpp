@@ -40,6 +40,8 @@ class Anonymizer {
   // on the output of the previous ones. A later entry with a key already
   // seen replaces the earlier one.
   std::string deanonymize(std::string_view text, std::span<const MappingEntry> mapping) const;
+  // The same, taking the mapping's strings instead of copying them.
+  std::string deanonymize(std::string_view text, Mapping&& mapping) const;
 
   const EntityDetector& detector() const noexcept { return detector_; }
 
@@ -50,5 +52,6 @@ class Anonymizer {
 
 // The restore rule on its own, usable without an Anonymizer.
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping);
+std::string deanonymize_text(std::string_view text, Mapping&& mapping);
 
 }  // namespace textveil

@@ -19,7 +19,7 @@ class Restorer {
  public:
   // A later entry with a key already seen replaces the earlier one, as in
   // deanonymize.
-  static Restorer compile(std::span<const MappingEntry> mapping);
+  static Restorer compile(Mapping mapping);
   // Restores with whatever key set `keys` holds when a text is restored
   // (a session's, which grows).
   explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys);

@@ -1,24 +1,36 @@
 #include "restoring/compiled_keys.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+
+#include "literal/flat_id_table.hpp"
 
 #include "restore.hpp"
 #include "restoring/key_searchers.hpp"
 
 namespace textveil::restoring {
 
-std::vector<MappingEntry> distinct_keys(std::span<const MappingEntry> mapping) {
-  std::vector<MappingEntry> out;
-  std::unordered_map<std::string_view, std::size_t> index;
-  index.reserve(mapping.size());
-  for (const MappingEntry& e : mapping) {
-    auto [it, inserted] = index.try_emplace(e.placeholder, out.size());
-    if (inserted) {
-      out.push_back(e);
+std::vector<MappingEntry> distinct_keys(Mapping mapping) {
+  // Views into `mapping` are taken before anything is moved out of it.
+  struct ViewHash {
+    std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+  };
+  literal::FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>> first_of;
+  std::vector<std::uint32_t> value_from(mapping.size());
+  std::vector<bool> is_first(mapping.size(), false);
+  for (std::uint32_t i = 0; i < mapping.size(); ++i) {
+    if (first_of.insert(mapping[i].placeholder, i)) {
+      is_first[i] = true;
+      value_from[i] = i;
     } else {
-      out[it->second].value = e.value;
+      value_from[first_of.find(mapping[i].placeholder)] = i;
     }
+  }
+  std::vector<MappingEntry> out;
+  out.reserve(first_of.size());
+  for (std::uint32_t i = 0; i < mapping.size(); ++i) {
+    if (!is_first[i]) continue;
+    out.push_back(MappingEntry{std::move(mapping[i].placeholder), std::move(mapping[value_from[i]].value)});
   }
   return out;
 }
@@ -30,8 +42,7 @@ decltype(auto) CompiledKeys::with_searcher(F&& f) const {
   return f(AutomatonKeys{*automaton_, keys_});
 }
 
-CompiledKeys::CompiledKeys(std::span<const MappingEntry> mapping, Use use)
-    : entries_(distinct_keys(mapping)) {
+CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(std::move(mapping))) {
   keys_.reserve(entries_.size());
   for (const MappingEntry& e : entries_) keys_.push_back(e.placeholder);
   if (keys_.empty()) {

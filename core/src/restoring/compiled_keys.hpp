@@ -20,14 +20,14 @@
 namespace textveil::restoring {
 
 // Later entries win; first appearance fixes the order among equal lengths.
-std::vector<MappingEntry> distinct_keys(std::span<const MappingEntry> mapping);
+std::vector<MappingEntry> distinct_keys(Mapping mapping);
 
 class CompiledKeys final : public RestoreKeys {
  public:
   // Streaming asks pending_key_prefix, which needs the keys sorted unless
   // they have the placeholder shape; a single restore does not.
   enum class Use { Restore, Stream };
-  CompiledKeys(std::span<const MappingEntry> mapping, Use use);
+  CompiledKeys(Mapping mapping, Use use);
   CompiledKeys(const CompiledKeys&) = delete;
   CompiledKeys& operator=(const CompiledKeys&) = delete;
 
