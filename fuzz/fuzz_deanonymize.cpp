@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   textveil::Restorer restorer = textveil::Restorer::compile(mapping);
-  require(restorer.restore(text) == expected, "Restorer::restore agrees");
+  require(restorer.restore(text).value() == expected, "Restorer::restore agrees");
   std::string pieces;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t n = std::min(text.size() - at, in.ConsumeIntegralInRange<std::size_t>(1, 9));
-    pieces += restorer.write(std::string_view(text).substr(at, n));
+    pieces += restorer.write(std::string_view(text).substr(at, n)).value();
     at += n;
   }
-  pieces += restorer.end();
+  pieces += restorer.end().value();
   require(pieces == expected, "a text written in pieces restores as the whole");
   return 0;
 }

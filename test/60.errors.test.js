@@ -166,17 +166,22 @@ test('thrown errors are plain Error objects with a code', () => {
   }
 });
 
-// Outputs of gigabytes, under a memory limit: a coded error, never an abort,
-// and the instance keeps working. In a child under `ulimit -v`, with the
-// local build (a sanitizer runtime reserves more than the limit allows).
-test('memory running out during a call is a coded error, and the instance keeps working', () => {
+// Outputs of gigabytes are refused before they are built, and memory that
+// runs out anyway is a coded error: never an abort, and the instance keeps
+// working. In a child under `ulimit -v`, with the local build (a sanitizer
+// runtime reserves more than the limit allows).
+test('outputs past the string limit are refused up front, memory running out is a coded error', () => {
   const script = `
-    const { Anonymizer } = require(${JSON.stringify(path.join(__dirname, '..', 'index.js'))});
+    const { Anonymizer, Restorer } = require(${JSON.stringify(path.join(__dirname, '..', 'index.js'))});
     const a = new Anonymizer(['email']);
     const outcomes = [
       () => a.deanonymize('a'.repeat(1e5), { '': 'x'.repeat(1e5) }),
       () => a.deanonymize('aaaa', { aaaa: 'bbb'.repeat(1000), bbb: 'cc'.repeat(1000), cc: 'd'.repeat(1000), d: 'e'.repeat(1000) }),
       () => a.anonymizeWithCustom('a'.repeat(1e4), { ['N'.repeat(1e6)]: ['a'] }),
+      () => a.session().anonymizeWithCustom('a'.repeat(1e4), { ['N'.repeat(1e6)]: ['a'] }),
+      () => new Restorer({ '': 'x'.repeat(1e5) }).restore('a'.repeat(1e5)),
+      // A hundred million entities do not fit in 2 GB.
+      () => a.anonymizeWithCustom('a'.repeat(1e8), { N: ['a'] }),
     ].map((call) => { try { call(); return 'returned'; } catch (e) { return e.code + ': ' + e.message; } });
     outcomes.push(a.anonymize('mail bob@example.com').entities.length);
     console.log(JSON.stringify(outcomes));
@@ -189,7 +194,6 @@ test('memory running out during a call is a coded error, and the instance keeps 
   });
   assert.equal(r.signal, null, r.stderr);
   assert.equal(r.status, 0, r.stderr);
-  assert.deepEqual(JSON.parse(r.stdout), [
-    'GenericFailure: Out of memory', 'GenericFailure: Out of memory', 'GenericFailure: Out of memory', 1,
-  ]);
+  const tooLarge = 'GenericFailure: Output too large: the result would be longer than 536870888 bytes of UTF-8';
+  assert.deepEqual(JSON.parse(r.stdout), [tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, 'GenericFailure: Out of memory', 1]);
 });

@@ -3,6 +3,7 @@
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
 // with its mapping gives back the input.
+#include <algorithm>
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
@@ -61,13 +62,15 @@ std::vector<std::string> make_placeholders(const DistinctValues& d) {
 
 }  // namespace
 
-Result<AnonymizationResult, EngineError> Anonymizer::anonymize(
-    std::string_view text, const CustomEntities* custom_entities) const {
+Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view text,
+                                                               const CustomEntities* custom_entities,
+                                                               std::size_t max_output_bytes) const {
   AnonymizationResult result;
   if (text.empty()) return result;
 
   result.entities = detector_.detect(text, custom_entities);
   if (result.entities.empty()) {
+    if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
     result.anonymized_text.assign(text);
     return result;
   }
@@ -76,12 +79,24 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(
   std::vector<std::string> placeholders = make_placeholders(d);
 
   const auto placeholder_of = [&](std::size_t id) -> const std::string& { return placeholders[id]; };
+  const auto placeholder_of_entity = [&](std::size_t i) -> const std::string& {
+    return placeholders[d.value_of_entity[i]];
+  };
+  std::size_t shortest_value = static_cast<std::size_t>(-1), most_growth = 0;
+  for (std::size_t i = 0; i < d.values.size(); ++i) {
+    shortest_value = std::min(shortest_value, d.values[i].size());
+    if (placeholders[i].size() > d.values[i].size()) {
+      most_growth = std::max(most_growth, placeholders[i].size() - d.values[i].size());
+    }
+  }
+  if (masked_size_bound(text.size(), shortest_value, most_growth) > max_output_bytes &&
+      masked_size(text, result.entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
+    return failure(output_too_large(max_output_bytes));
+  }
   const auto mask_gap = [&](std::string& out, std::string_view gap) {
     append_masked_gap(out, gap, index, placeholder_of);
   };
-  result.anonymized_text = mask_entities(
-      text, result.entities, [&](std::size_t i) -> const std::string& { return placeholders[d.value_of_entity[i]]; },
-      mask_gap);
+  result.anonymized_text = mask_entities(text, result.entities, placeholder_of_entity, mask_gap);
 
   result.mapping.reserve(d.values.size());
   for (std::size_t i = 0; i < d.values.size(); ++i) {

@@ -32,8 +32,25 @@ namespace textveil {
 
 namespace {
 
-std::string replace_all(std::string_view text, std::string_view key, std::string_view value) {
+// The size of `text` after `count` pieces of `removed` bytes each are
+// replaced by `added` bytes each, if it is at most `limit`.
+std::optional<std::size_t> size_after(std::size_t text, std::size_t count, std::size_t removed, std::size_t added,
+                                      std::size_t limit) {
+  const std::size_t kept = text - count * removed;
+  if (added != 0 && count > (limit - std::min(kept, limit)) / added) return std::nullopt;
+  const std::size_t size = kept + count * added;
+  if (size > limit) return std::nullopt;
+  return size;
+}
+
+std::optional<std::string> replace_all(std::string_view text, std::string_view key, std::string_view value,
+                                       std::size_t limit) {
+  std::size_t count = 0;
+  for (std::size_t hit = text.find(key); hit != std::string_view::npos; hit = text.find(key, hit + key.size())) ++count;
+  const auto size = size_after(text.size(), count, key.size(), value.size(), limit);
+  if (!size) return std::nullopt;
   std::string out;
+  out.reserve(*size);
   std::size_t pos = 0;
   for (;;) {
     const std::size_t hit = text.find(key, pos);
@@ -46,8 +63,13 @@ std::string replace_all(std::string_view text, std::string_view key, std::string
   return out;
 }
 
-std::string insert_everywhere(std::string_view text, std::string_view value) {
+std::optional<std::string> insert_everywhere(std::string_view text, std::string_view value, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += unicode::utf8_unit_length(text, pos)) ++characters;
+  const auto size = size_after(text.size(), characters + 1, 0, value.size(), limit);
+  if (!size) return std::nullopt;
   std::string out;
+  out.reserve(*size);
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::uint32_t len = unicode::utf8_unit_length(text, pos);
@@ -59,20 +81,34 @@ std::string insert_everywhere(std::string_view text, std::string_view value) {
   return out;
 }
 
-}  // namespace
-
-std::string restore_sequentially(std::string_view text, std::span<const MappingEntry> mapping) {
+std::vector<const MappingEntry*> longest_key_first(std::span<const MappingEntry> mapping) {
   std::vector<const MappingEntry*> order;
+  order.reserve(mapping.size());
   for (const MappingEntry& e : mapping) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(), [](const MappingEntry* a, const MappingEntry* b) {
     return a->placeholder.size() > b->placeholder.size();
   });
+  return order;
+}
+
+std::optional<std::string> restore_sequentially_within(std::string_view text,
+                                                       std::span<const MappingEntry* const> order,
+                                                       std::size_t limit) {
+  if (text.size() > limit) return std::nullopt;
   std::string working(text);
   for (const MappingEntry* e : order) {
-    working = e->placeholder.empty() ? insert_everywhere(working, e->value)
-                                     : replace_all(working, e->placeholder, e->value);
+    auto next = e->placeholder.empty() ? insert_everywhere(working, e->value, limit)
+                                       : replace_all(working, e->placeholder, e->value, limit);
+    if (!next) return std::nullopt;
+    working = std::move(*next);
   }
   return working;
+}
+
+}  // namespace
+
+std::string restore_sequentially(std::string_view text, std::span<const MappingEntry> mapping) {
+  return *restore_sequentially_within(text, longest_key_first(mapping), kNoOutputLimit);
 }
 
 std::optional<std::string> restore_in_one_pass(std::string_view text,
@@ -84,30 +120,37 @@ std::optional<std::string> restore_in_one_pass(std::string_view text,
   return std::move(r.text);
 }
 
-std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping) {
-  std::vector<const MappingEntry*> order;
-  for (const MappingEntry& e : mapping) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const MappingEntry* a, const MappingEntry* b) {
-    return a->placeholder.size() > b->placeholder.size();
-  });
+std::optional<std::string> restore_by_length_within(std::string_view text, std::span<const MappingEntry> mapping,
+                                                    std::size_t limit) {
+  const std::vector<const MappingEntry*> order = longest_key_first(mapping);
+  if (text.size() > limit) return std::nullopt;
   std::string working(text);
   for (std::size_t first = 0; first < order.size();) {
     std::size_t last = first;
     while (last < order.size() && order[last]->placeholder.size() == order[first]->placeholder.size()) ++last;
-    std::vector<MappingEntry> group;
-    for (std::size_t k = first; k < last; ++k) group.push_back(*order[k]);
+    const std::span<const MappingEntry* const> group(order.data() + first, last - first);
     // The sequential rule applies the group's keys one after another; one
     // pass gives the same text whenever the proof holds for the group.
-    std::optional<std::string> fast;
-    if (!group.front().placeholder.empty()) fast = restore_in_one_pass(working, group);
-    if (fast) {
-      working = std::move(*fast);
-    } else {
-      working = restore_sequentially(working, group);
+    std::optional<std::string> next;
+    if (!group.front()->placeholder.empty()) {
+      Mapping entries;
+      for (const MappingEntry* e : group) entries.push_back(*e);
+      const restoring::CompiledKeys keys(std::move(entries), restoring::CompiledKeys::Use::Restore);
+      if (keys.one_pass_possible() && keys.restored_size_once(working, limit) <= limit) {
+        restoring::OnePassResult r = keys.restore_once(working);
+        if (r.exact) next = std::move(r.text);
+      }
     }
+    if (!next) next = restore_sequentially_within(working, group, limit);
+    if (!next) return std::nullopt;
+    working = std::move(*next);
     first = last;
   }
   return working;
+}
+
+std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping) {
+  return *restore_by_length_within(text, mapping, kNoOutputLimit);
 }
 
 std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {
@@ -115,7 +158,7 @@ std::string deanonymize_text(std::string_view text, std::span<const MappingEntry
 }
 
 std::string deanonymize_text(std::string_view text, Mapping&& mapping) {
-  return restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text);
+  return *restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text, kNoOutputLimit);
 }
 
 std::string Anonymizer::deanonymize(std::string_view text,
@@ -123,8 +166,12 @@ std::string Anonymizer::deanonymize(std::string_view text,
   return deanonymize_text(text, mapping);
 }
 
-std::string Anonymizer::deanonymize(std::string_view text, Mapping&& mapping) const {
-  return deanonymize_text(text, std::move(mapping));
+Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, Mapping&& mapping,
+                                                          std::size_t max_output_bytes) const {
+  auto restored = restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
+                      .restore(text, max_output_bytes);
+  if (!restored) return failure(output_too_large(max_output_bytes));
+  return std::move(*restored);
 }
 
 }  // namespace textveil

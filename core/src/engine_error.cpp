@@ -6,8 +6,14 @@ std::string_view engine_error_prefix(EngineErrorKind kind) noexcept {
   switch (kind) {
     case EngineErrorKind::InvalidEntityType: return "Invalid entity type: ";
     case EngineErrorKind::RegexCompilation: return "Regex compilation error: ";
+    case EngineErrorKind::OutputTooLarge: return "Output too large: ";
   }
   return "";
+}
+
+EngineError output_too_large(std::size_t max_output_bytes) {
+  return EngineError{EngineErrorKind::OutputTooLarge,
+                     "the result would be longer than " + std::to_string(max_output_bytes) + " bytes of UTF-8"};
 }
 
 std::string EngineError::message() const {

@@ -26,4 +26,9 @@ std::optional<std::string> restore_in_one_pass(std::string_view text,
 // one pass where that is proved equal. `mapping` must hold distinct keys.
 std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping);
 
+// The same, or nothing as soon as a step's text would be longer than
+// `limit` bytes: each step's size is counted before the step is built.
+std::optional<std::string> restore_by_length_within(std::string_view text, std::span<const MappingEntry> mapping,
+                                                    std::size_t limit);
+
 }  // namespace textveil

@@ -16,37 +16,51 @@
 
 namespace textveil {
 
-Restorer Restorer::compile(Mapping mapping) {
+Restorer Restorer::compile(Mapping mapping, std::size_t max_output_bytes) {
   return Restorer(
-      std::make_shared<const restoring::CompiledKeys>(std::move(mapping), restoring::CompiledKeys::Use::Stream));
+      std::make_shared<const restoring::CompiledKeys>(std::move(mapping), restoring::CompiledKeys::Use::Stream),
+      max_output_bytes);
 }
 
-Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys) : keys_(std::move(keys)) {}
+Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, std::size_t max_output_bytes)
+    : keys_(std::move(keys)), max_output_bytes_(max_output_bytes) {}
 
-std::string Restorer::restore(std::string_view text) const { return keys_->restore(text); }
+Result<std::string, EngineError> Restorer::restore_all(std::string_view text) const {
+  auto restored = keys_->restore(text, max_output_bytes_);
+  if (!restored) return failure(output_too_large(max_output_bytes_));
+  return std::move(*restored);
+}
 
-std::string Restorer::write(std::string_view piece) {
+Result<std::string, EngineError> Restorer::restore(std::string_view text) const { return restore_all(text); }
+
+Result<std::string, EngineError> Restorer::write(std::string_view piece) {
   pending_ += piece;
   return drain(false);
 }
 
-std::string Restorer::end() {
-  std::string out = drain(true);
+// A failed end leaves the restorer ready for a new text, as a finished one.
+Result<std::string, EngineError> Restorer::end() {
+  auto out = drain(true);
   pending_ = {};
   hold_all_ = false;
   return out;
 }
 
-std::string Restorer::drain(bool final) {
+Result<std::string, EngineError> Restorer::drain(bool final) {
   if (!hold_all_ && !keys_->one_pass_possible()) hold_all_ = true;
-  if (hold_all_) return final ? keys_->restore(pending_) : std::string();
+  if (hold_all_) return final ? restore_all(pending_) : std::string();
 
   const std::string_view pending = pending_;
   const std::size_t h = final ? pending.size() : keys_->pending_key_prefix(pending);
+  if (keys_->restored_size_once(pending.substr(0, h), max_output_bytes_) > max_output_bytes_) {
+    // The rule's own text may still be shorter: it decides at the end.
+    hold_all_ = true;
+    return final ? restore_all(pending_) : std::string();
+  }
   restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h));
   if (!r.exact) {
     hold_all_ = true;
-    return final ? keys_->restore(pending_) : std::string();
+    return final ? restore_all(pending_) : std::string();
   }
   if (final) return std::move(r.text);
 

@@ -5,6 +5,7 @@
 // neither masking nor restoring rebuilds anything per call.
 #include "textveil/session.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +33,10 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   bool all_shaped = true;  // every key has the placeholder shape and its own tail
   mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
   mutable std::size_t compiled_entries = 0;
+  std::size_t shortest_key = static_cast<std::size_t>(-1);
+  std::size_t shortest_value = static_cast<std::size_t>(-1);
+  std::size_t most_masking_growth = 0;  // of a placeholder over its value
+  std::size_t most_growth = 0;  // of a value over its key
   std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
   std::uint64_t call = 0;
   PlaceholderMaker maker;
@@ -43,7 +48,14 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       all_shaped = false;
       other_keys.insert(e.placeholder);
     }
-    values.add(e.value, id);
+    if (values.add(e.value, id)) {
+      shortest_value = std::min(shortest_value, e.value.size());
+      if (e.placeholder.size() > e.value.size()) {
+        most_masking_growth = std::max(most_masking_growth, e.placeholder.size() - e.value.size());
+      }
+    }
+    shortest_key = std::min(shortest_key, e.placeholder.size());
+    if (e.value.size() > e.placeholder.size()) most_growth = std::max(most_growth, e.value.size() - e.placeholder.size());
     return id;
   }
 
@@ -73,6 +85,11 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return *compiled;
   }
 
+  // What no masked text of `text_bytes` can exceed in this session.
+  std::size_t values_size_bound(std::size_t text_bytes) const {
+    return masked_size_bound(text_bytes, shortest_value, most_masking_growth);
+  }
+
   bool one_pass_possible() const override { return all_shaped || compiled_keys().one_pass_possible(); }
 
   restoring::OnePassResult restore_once(std::string_view text) const override {
@@ -81,12 +98,23 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
                                    [this](std::size_t id) -> std::string_view { return entries[id].value; });
   }
 
-  std::string restore(std::string_view text) const override {
-    if (!all_shaped) return compiled_keys().restore(text);
-    restoring::OnePassResult r = restore_once(text);
-    if (r.exact) return std::move(r.text);
+  std::size_t restored_size_once(std::string_view text, std::size_t limit) const override {
+    if (!all_shaped) return compiled_keys().restored_size_once(text, limit);
+    const std::size_t bound =
+        restoring::restored_size_bound(text.size(), entries.empty() ? 0 : shortest_key, most_growth);
+    if (bound <= limit) return bound;
+    return restoring::restored_size(text, restoring::ShapeKeys{shaped},
+                                    [this](std::size_t id) -> std::string_view { return entries[id].value; });
+  }
+
+  std::optional<std::string> restore(std::string_view text, std::size_t limit) const override {
+    if (!all_shaped) return compiled_keys().restore(text, limit);
+    if (restored_size_once(text, limit) <= limit) {
+      restoring::OnePassResult r = restore_once(text);
+      if (r.exact) return std::move(r.text);
+    }
     const std::vector<MappingEntry> all(entries.begin(), entries.end());
-    return restore_by_length(text, all);
+    return restore_by_length_within(text, all, limit);
   }
 
   std::size_t pending_key_prefix(std::string_view text) const override {
@@ -105,12 +133,14 @@ AnonymizerSession::AnonymizerSession(AnonymizerSession&&) noexcept = default;
 AnonymizerSession& AnonymizerSession::operator=(AnonymizerSession&&) noexcept = default;
 
 Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::string_view text,
-                                                                      const CustomEntities* custom_entities) {
+                                                                      const CustomEntities* custom_entities,
+                                                                      std::size_t max_output_bytes) {
   State& s = *state_;
   AnonymizationResult result;
   if (text.empty()) return result;
   result.entities = s.anonymizer->detector().detect(text, custom_entities);
   if (result.entities.empty() && s.values.empty()) {
+    if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
     result.anonymized_text.assign(text);
     return result;
   }
@@ -139,6 +169,17 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
     }
   }
 
+  // Every value of the session may occur; placeholders are few lengths.
+  const auto placeholder_of_entity = [&](std::size_t i) -> const std::string& {
+    return s.entries[id_of_entity[i]].placeholder;
+  };
+  const auto placeholder_of_id = [&](std::size_t id) -> const std::string& { return s.entries[id].placeholder; };
+  if (text.size() > max_output_bytes ||
+      (s.values_size_bound(text.size()) > max_output_bytes &&
+       masked_size(text, result.entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
+    return failure(output_too_large(max_output_bytes));
+  }
+
   ++s.call;
   s.used_in_call.resize(s.entries.size(), 0);
   std::vector<std::uint32_t> used;  // in order of first use
@@ -163,10 +204,15 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
   return result;
 }
 
-std::string AnonymizerSession::deanonymize(std::string_view text) const { return state_->restore(text); }
+Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view text,
+                                                                std::size_t max_output_bytes) const {
+  auto restored = state_->restore(text, max_output_bytes);
+  if (!restored) return failure(output_too_large(max_output_bytes));
+  return std::move(*restored);
+}
 
 Mapping AnonymizerSession::mapping() const { return Mapping(state_->entries.begin(), state_->entries.end()); }
 
-Restorer AnonymizerSession::restorer() const { return Restorer(state_); }
+Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const { return Restorer(state_, max_output_bytes); }
 
 }  // namespace textveil

@@ -19,10 +19,10 @@ std::string restore_in_pieces(Restorer& r, std::string_view text, std::mt19937& 
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 9);
-    out += r.write(text.substr(at, n));
+    out += r.write(text.substr(at, n)).value();
     at += n;
   }
-  out += r.end();
+  out += r.end().value();
   return out;
 }
 
@@ -102,7 +102,7 @@ TEST(RestoreDifferential, ShapedKeysAgreeWithTheSequentialRule) {
     ASSERT_EQ(deanonymize_text(text, distinct), slow) << "text " << text;
     if (!restore_in_one_pass(text, distinct)) ++inexact;
     Restorer r = Restorer::compile(distinct);
-    ASSERT_EQ(r.restore(text), slow);
+    ASSERT_EQ(r.restore(text).value(), slow);
     ASSERT_EQ(restore_in_pieces(r, text, rng), slow) << "text " << text;
     ASSERT_EQ(restore_in_pieces(r, text, rng), slow) << "a restorer is reusable after end()";
   }
@@ -128,15 +128,15 @@ TEST(RestoreDifferential, PiecesAgreeWithTheSequentialRuleForAnyKeys) {
     const std::string text = word(16);
     Restorer r = Restorer::compile(m);
     const std::string expected = deanonymize_text(text, m);
-    ASSERT_EQ(r.restore(text), expected);
+    ASSERT_EQ(r.restore(text).value(), expected);
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 5);
-      out += r.write(std::string_view(text).substr(at, n));
+      out += r.write(std::string_view(text).substr(at, n)).value();
       at += n;
     }
     held += r.holds_until_end();
-    out += r.end();
+    out += r.end().value();
     ASSERT_EQ(out, expected) << "text " << text;
   }
   EXPECT_GT(held, 1000);
@@ -145,17 +145,17 @@ TEST(RestoreDifferential, PiecesAgreeWithTheSequentialRuleForAnyKeys) {
 TEST(Restorer, HoldsBackOnlyWhatCouldStillBecomeAKey) {
   const std::string key = "EMAIL_" + std::string(32, 'c');
   Restorer r = Restorer::compile(Mapping{{key, "ann@example.com"}});
-  EXPECT_EQ(r.write("Write to EM"), "Write to ");
-  EXPECT_EQ(r.write("AIL_cccc"), "");
-  EXPECT_EQ(r.write(std::string(28, 'c') + " today"), "ann@example.com today");
-  EXPECT_EQ(r.write(" EX"), " EX");  // no key starts with "EX"... by its label
-  EXPECT_EQ(r.end(), "");
+  EXPECT_EQ(r.write("Write to EM").value(), "Write to ");
+  EXPECT_EQ(r.write("AIL_cccc").value(), "");
+  EXPECT_EQ(r.write(std::string(28, 'c') + " today").value(), "ann@example.com today");
+  EXPECT_EQ(r.write(" EX").value(), " EX");  // no key starts with "EX"... by its label
+  EXPECT_EQ(r.end().value(), "");
 }
 
 TEST(Restorer, EmptyMappingPassesTextThrough) {
   Restorer r = Restorer::compile(Mapping{});
-  EXPECT_EQ(r.write("EMAIL_"), "EMAIL_");
-  EXPECT_EQ(r.end(), "");
+  EXPECT_EQ(r.write("EMAIL_").value(), "EMAIL_");
+  EXPECT_EQ(r.end().value(), "");
 }
 
 }  // namespace

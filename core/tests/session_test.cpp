@@ -66,7 +66,7 @@ TEST(Session, ASeenValueIsMaskedInLaterTextsDetectedThereOrNot) {
   EXPECT_TRUE(three.entities.empty()) << "entities are what this text's detection found";
   ASSERT_EQ(three.mapping.size(), 1u);
   EXPECT_EQ(three.mapping[0].value, "Ann Lee");
-  EXPECT_EQ(s.deanonymize(three.anonymized_text), "Thanks, Ann Lee! Ann Leeway too.");
+  EXPECT_EQ(s.deanonymize(three.anonymized_text).value(), "Thanks, Ann Lee! Ann Leeway too.");
 }
 
 TEST(Session, TheFirstTypeNamesTheValueWhateverDetectsItLater) {
@@ -88,15 +88,15 @@ TEST(Session, ASeedGivesItsPlaceholdersToTheirValues) {
   const auto r = mask(s, "ann@example.com bob@example.com");
   EXPECT_EQ(r.anonymized_text, k1 + " " + k3) << "first key of a value; a key given twice keeps the later value";
   EXPECT_EQ(s.mapping().size(), 3u);
-  EXPECT_EQ(s.deanonymize(k2 + " " + k3), "ann@example.com bob@example.com");
+  EXPECT_EQ(s.deanonymize(k2 + " " + k3).value(), "ann@example.com bob@example.com");
 }
 
 TEST(Session, RestorerSeesPlaceholdersDrawnAfterItWasMade) {
   AnonymizerSession s(make_anonymizer({EntityKind::Email}), {});
   Restorer restorer = s.restorer();
   const auto r = mask(s, "to ann@example.com");
-  EXPECT_EQ(restorer.restore(r.anonymized_text), "to ann@example.com");
-  EXPECT_EQ(restorer.write(r.anonymized_text) + restorer.end(), "to ann@example.com");
+  EXPECT_EQ(restorer.restore(r.anonymized_text).value(), "to ann@example.com");
+  EXPECT_EQ(restorer.write(r.anonymized_text).value() + restorer.end().value(), "to ann@example.com");
 }
 
 // A conversation of random turns: each turn restores with its own mapping
@@ -115,7 +115,7 @@ TEST(SessionProperty, TurnsRoundTripAndKeepOnePlaceholderPerValue) {
       CustomEntities custom{{EntityType::custom("name"), {pool[3 + rng() % 2]}}};
       const auto r = mask(s, text, &custom);
       ASSERT_EQ(deanonymize_text(r.anonymized_text, r.mapping), text);
-      ASSERT_EQ(s.deanonymize(r.anonymized_text), text);
+      ASSERT_EQ(s.deanonymize(r.anonymized_text).value(), text);
       for (const MappingEntry& e : r.mapping) {
         auto [it, inserted] = first.emplace(e.value, e.placeholder);
         ASSERT_EQ(it->second, e.placeholder) << e.value;

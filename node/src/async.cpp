@@ -74,11 +74,16 @@ void execute(napi_env /*env*/, void* data) noexcept {
   auto* call = static_cast<AsyncCall*>(data);
   call->out_of_memory = runs_out_of_memory([&] {
     if (call->kind == CallKind::Deanonymize) {
-      call->restored = call->engine->deanonymize(call->text, std::move(call->mapping));
+      auto restored = call->engine->deanonymize(call->text, std::move(call->mapping), kMaxStringBytes);
+      if (restored) {
+        call->restored = std::move(restored).value();
+      } else {
+        call->engine_error = std::move(restored).error();
+      }
       return;
     }
     const CustomEntities* terms = call->custom ? &*call->custom : nullptr;
-    auto outcome = call->engine->anonymize(call->text, terms);
+    auto outcome = call->engine->anonymize(call->text, terms, kMaxStringBytes);
     if (outcome) {
       call->result = pack_result(std::move(outcome).value());
     } else {

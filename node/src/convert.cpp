@@ -239,6 +239,7 @@ BindingResult<Mapping> read_mapping(napi_env env, napi_value value) {
 }
 
 BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
+  if (text.size() > kMaxStringBytes) return failure(engine_error_to_binding(output_too_large(kMaxStringBytes)));
   napi_value value = nullptr;
   if (auto error =
           check(napi_create_string_utf8(env, text.data(), text.size(), &value), kStringNotWritten)) {

@@ -30,6 +30,12 @@ BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, 
 // Placeholder to replaced text, in property order.
 BindingResult<Mapping> read_mapping(napi_env env, napi_value value);
 
+// The longest string V8 makes from UTF-8, a limit napi_create_string_utf8
+// applies to the byte count: every output the engine builds for JavaScript
+// is refused past it before it is built.
+inline constexpr std::size_t kMaxStringBytes = 536'870'888;
+
+// Refuses a text longer than kMaxStringBytes with the engine's message.
 BindingResult<napi_value> write_text(napi_env env, std::string_view text);
 
 // "email", "creditcard", ...; a custom type's name unchanged.

@@ -81,7 +81,7 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
   auto text = read_text(env, frame.value().arguments[0]);
   if (!text) return failure(std::move(text).error());
 
-  auto result = engine.anonymize(text.value(), nullptr);
+  auto result = engine.anonymize(text.value(), nullptr, kMaxStringBytes);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
@@ -99,7 +99,7 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
   if (!custom) return failure(std::move(custom).error());
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = engine.anonymize(text.value(), terms);
+  auto result = engine.anonymize(text.value(), terms, kMaxStringBytes);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
@@ -118,8 +118,9 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   auto mapping = read_mapping(env, frame.value().arguments[1]);
   if (!mapping) return failure(std::move(mapping).error());
 
-  const std::string restored = engine.deanonymize(text.value(), std::move(mapping).value());
-  return write_text(env, restored);
+  auto restored = engine.deanonymize(text.value(), std::move(mapping).value(), kMaxStringBytes);
+  if (!restored) return failure(engine_error_to_binding(restored.error()));
+  return write_text(env, restored.value());
 }
 
 napi_value construct_callback(napi_env env, napi_callback_info info) noexcept {

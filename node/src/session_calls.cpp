@@ -45,7 +45,7 @@ BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info inf
   if (!custom) return failure(std::move(custom).error());
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = handle.value()->session.anonymize(text.value(), terms);
+  auto result = handle.value()->session.anonymize(text.value(), terms, kMaxStringBytes);
   text.value() = {};
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
@@ -58,7 +58,9 @@ BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info i
   if (!handle) return failure(std::move(handle).error());
   auto text = read_text(env, frame.value().arguments[1]);
   if (!text) return failure(std::move(text).error());
-  return write_text(env, handle.value()->session.deanonymize(text.value()));
+  auto restored = handle.value()->session.deanonymize(text.value(), kMaxStringBytes);
+  if (!restored) return failure(engine_error_to_binding(restored.error()));
+  return write_text(env, restored.value());
 }
 
 BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
@@ -76,7 +78,7 @@ BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info
   if (!frame) return failure(std::move(frame).error());
   auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
   if (!handle) return failure(std::move(handle).error());
-  return make_handle(env, std::make_unique<RestorerHandle>(handle.value()->session.restorer()));
+  return make_handle(env, std::make_unique<RestorerHandle>(handle.value()->session.restorer(kMaxStringBytes)));
 }
 
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
@@ -84,7 +86,7 @@ BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info)
   if (!frame) return failure(std::move(frame).error());
   auto mapping = read_mapping(env, frame.value().arguments[0]);
   if (!mapping) return failure(std::move(mapping).error());
-  return make_handle(env, std::make_unique<RestorerHandle>(Restorer::compile(std::move(mapping).value())));
+  return make_handle(env, std::make_unique<RestorerHandle>(Restorer::compile(std::move(mapping).value(), kMaxStringBytes)));
 }
 
 // restore, write and end: the text argument is absent for end.
@@ -100,7 +102,9 @@ BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, b
     if (!read) return failure(std::move(read).error());
     text = std::move(read).value();
   }
-  return write_text(env, apply(handle.value()->restorer, text));
+  auto restored = apply(handle.value()->restorer, text);
+  if (!restored) return failure(engine_error_to_binding(restored.error()));
+  return write_text(env, restored.value());
 }
 
 BindingResult<napi_value> restorer_restore(napi_env env, napi_callback_info info) {

@@ -32,16 +32,21 @@ class Anonymizer {
  public:
   static Result<Anonymizer, EngineError> create(std::span<const EntityType> types);
 
-  // Never fails in practice; the error path exists for the interface's sake.
-  Result<AnonymizationResult, EngineError> anonymize(
-      std::string_view text, const CustomEntities* custom_entities = nullptr) const;
+  // Fails only with OutputTooLarge: a masked text longer than
+  // `max_output_bytes` is refused before it is built.
+  Result<AnonymizationResult, EngineError> anonymize(std::string_view text,
+                                                     const CustomEntities* custom_entities = nullptr,
+                                                     std::size_t max_output_bytes = kNoOutputLimit) const;
 
   // Replaces every key of the mapping by its value, longest key first, each
   // on the output of the previous ones. A later entry with a key already
   // seen replaces the earlier one.
   std::string deanonymize(std::string_view text, std::span<const MappingEntry> mapping) const;
-  // The same, taking the mapping's strings instead of copying them.
-  std::string deanonymize(std::string_view text, Mapping&& mapping) const;
+  // The same, taking the mapping's strings instead of copying them, and
+  // refusing (OutputTooLarge) a text longer than `max_output_bytes` before
+  // building it.
+  Result<std::string, EngineError> deanonymize(std::string_view text, Mapping&& mapping,
+                                               std::size_t max_output_bytes) const;
 
   const EntityDetector& detector() const noexcept { return detector_; }
 

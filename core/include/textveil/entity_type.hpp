@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,22 +21,28 @@ class EntityType {
   EntityType(EntityKind builtin) : kind_(builtin) {}  // NOLINT: a kind is a type
   static EntityType custom(std::string name) {
     EntityType t(EntityKind::Custom);
-    t.name_ = std::move(name);
+    t.name_ = std::make_shared<const std::string>(std::move(name));
     return t;
   }
 
   EntityKind kind() const noexcept { return kind_; }
   bool is_custom() const noexcept { return kind_ == EntityKind::Custom; }
   // Empty for built-in kinds.
-  const std::string& custom_name() const noexcept { return name_; }
+  const std::string& custom_name() const noexcept { return name_ ? *name_ : empty_name(); }
 
   friend bool operator==(const EntityType& a, const EntityType& b) noexcept {
-    return a.kind_ == b.kind_ && (a.kind_ != EntityKind::Custom || a.name_ == b.name_);
+    return a.kind_ == b.kind_ && (a.kind_ != EntityKind::Custom || a.custom_name() == b.custom_name());
   }
 
  private:
   EntityKind kind_;
-  std::string name_;
+  static const std::string& empty_name() noexcept {
+    static const std::string empty;
+    return empty;
+  }
+  // Shared: every entity of a type carries the type, and a custom name may
+  // be as long as the caller likes.
+  std::shared_ptr<const std::string> name_;
 };
 
 struct EntityTypeHash {

@@ -2,12 +2,15 @@
 // read once.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "textveil/anonymizer.hpp"
+#include "textveil/engine_error.hpp"
+#include "textveil/result.hpp"
 
 namespace textveil {
 
@@ -18,14 +21,16 @@ class RestoreKeys;
 class Restorer {
  public:
   // A later entry with a key already seen replaces the earlier one, as in
-  // deanonymize.
-  static Restorer compile(Mapping mapping);
+  // deanonymize. An output longer than `max_output_bytes` fails with
+  // OutputTooLarge before it is built.
+  static Restorer compile(Mapping mapping, std::size_t max_output_bytes = kNoOutputLimit);
   // Restores with whatever key set `keys` holds when a text is restored
   // (a session's, which grows).
-  explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys);
+  explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys,
+                    std::size_t max_output_bytes = kNoOutputLimit);
 
   // Exactly deanonymize(text, mapping).
-  std::string restore(std::string_view text) const;
+  Result<std::string, EngineError> restore(std::string_view text) const;
 
   // The text as it arrives in pieces, cut anywhere (between UTF-8 bytes
   // too): write() returns what is final so far and end() the rest, and
@@ -34,16 +39,18 @@ class Restorer {
   // still be part of one; when the keys cannot be restored in one pass,
   // or a restored value forms a key with the text beside it, everything
   // from there on waits for end(). After end() a new text may begin.
-  std::string write(std::string_view piece);
-  std::string end();
+  Result<std::string, EngineError> write(std::string_view piece);
+  Result<std::string, EngineError> end();
 
   // Whether the pieces written so far wait for end() (see write()).
   bool holds_until_end() const noexcept { return hold_all_; }
 
  private:
-  std::string drain(bool final);
+  Result<std::string, EngineError> drain(bool final);
+  Result<std::string, EngineError> restore_all(std::string_view text) const;
 
   std::shared_ptr<const restoring::RestoreKeys> keys_;
+  std::size_t max_output_bytes_;
   std::string pending_;
   bool hold_all_ = false;
 };

@@ -26,17 +26,19 @@ class AnonymizerSession {
   // text received. Costs what a one-off call costs plus O(occurrences),
   // whatever the session's size.
   Result<AnonymizationResult, EngineError> anonymize(std::string_view text,
-                                                     const CustomEntities* custom_entities = nullptr);
+                                                     const CustomEntities* custom_entities = nullptr,
+                                                     std::size_t max_output_bytes = kNoOutputLimit);
 
   // deanonymize with every placeholder the session has drawn or was given.
-  std::string deanonymize(std::string_view text) const;
+  Result<std::string, EngineError> deanonymize(std::string_view text,
+                                               std::size_t max_output_bytes = kNoOutputLimit) const;
 
   // Every placeholder the session has drawn or was given, with its value.
   Mapping mapping() const;
 
   // Restores with the session's placeholders as they stand at each call,
   // including ones drawn after the restorer was made.
-  Restorer restorer() const;
+  Restorer restorer(std::size_t max_output_bytes = kNoOutputLimit) const;
 
   struct State;
 

@@ -44,7 +44,12 @@ decltype(auto) CompiledKeys::with_searcher(F&& f) const {
 
 CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(std::move(mapping))) {
   keys_.reserve(entries_.size());
-  for (const MappingEntry& e : entries_) keys_.push_back(e.placeholder);
+  shortest_key_ = entries_.empty() ? 0 : static_cast<std::size_t>(-1);
+  for (const MappingEntry& e : entries_) {
+    keys_.push_back(e.placeholder);
+    shortest_key_ = std::min(shortest_key_, e.placeholder.size());
+    if (e.value.size() > e.placeholder.size()) most_growth_ = std::max(most_growth_, e.value.size() - e.placeholder.size());
+  }
   if (keys_.empty()) {
     one_pass_possible_ = true;  // nothing to replace
     return;
@@ -86,13 +91,25 @@ OnePassResult CompiledKeys::restore_once(std::string_view text) const {
   return with_searcher([&](const auto& keys) { return restoring::restore_once(text, keys, value_of); });
 }
 
-std::string CompiledKeys::restore(std::string_view text) const {
-  if (entries_.empty()) return std::string(text);
-  if (one_pass_possible_) {
+std::size_t CompiledKeys::restored_size_once(std::string_view text, std::size_t limit) const {
+  const std::size_t bound = restored_size_bound(text.size(), shortest_key_, most_growth_);
+  if (bound <= limit || entries_.empty()) return std::min(bound, limit);
+  const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
+  return with_searcher([&](const auto& keys) { return restoring::restored_size(text, keys, value_of); });
+}
+
+std::optional<std::string> CompiledKeys::restore(std::string_view text, std::size_t limit) const {
+  if (entries_.empty()) {
+    if (text.size() > limit) return std::nullopt;
+    return std::string(text);
+  }
+  // A one pass longer than the limit may still be inexact, and the rule's
+  // own text shorter: then the rule decides, step by step.
+  if (one_pass_possible_ && restored_size_once(text, limit) <= limit) {
     OnePassResult r = restore_once(text);
     if (r.exact) return std::move(r.text);
   }
-  return restore_by_length(text, entries_);
+  return restore_by_length_within(text, entries_, limit);
 }
 
 std::size_t CompiledKeys::pending_key_prefix(std::string_view text) const {

@@ -33,7 +33,8 @@ class CompiledKeys final : public RestoreKeys {
 
   bool one_pass_possible() const override { return one_pass_possible_; }
   OnePassResult restore_once(std::string_view text) const override;
-  std::string restore(std::string_view text) const override;
+  std::size_t restored_size_once(std::string_view text, std::size_t limit) const override;
+  std::optional<std::string> restore(std::string_view text, std::size_t limit) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
 
   bool empty() const noexcept { return entries_.empty(); }
@@ -51,6 +52,8 @@ class CompiledKeys final : public RestoreKeys {
   std::vector<std::string_view> sorted_keys_;  // for pending_key_prefix, unless shaped
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
+  std::size_t shortest_key_ = 0;
+  std::size_t most_growth_ = 0;  // of a value over its key
 };
 
 }  // namespace textveil::restoring

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,13 @@ class RestoreKeys {
   // The one pass; only when one_pass_possible().
   virtual OnePassResult restore_once(std::string_view text) const = 0;
 
-  // The restore rule's text, by the one pass where it is exact.
-  virtual std::string restore(std::string_view text) const = 0;
+  // The size restore_once(text) would have: cheap when a bound shows it
+  // cannot pass `limit` (then the bound), else one counting pass.
+  virtual std::size_t restored_size_once(std::string_view text, std::size_t limit) const = 0;
+
+  // The restore rule's text, by the one pass where it is exact; nothing
+  // when it would be longer than `limit`, found before it is built.
+  virtual std::optional<std::string> restore(std::string_view text, std::size_t limit) const = 0;
 
   // Where the longest suffix of `text` that could still become the start
   // of a key begins; earlier is allowed, later is not.
