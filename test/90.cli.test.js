@@ -419,6 +419,12 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
     },
     { args: ['mask', '--quiet=yes', ticket], status: 2, message: /--quiet takes no value/ },
     {
+      // Each step of the rule multiplies the text: refused before it is built.
+      args: ['restore', '-m', file('chain.json', JSON.stringify({ aaaa: 'bbb'.repeat(1000), bbb: 'cc'.repeat(1000), cc: 'd'.repeat(1000), d: 'e'.repeat(1000) })), file('four.txt', 'aaaa')],
+      status: 1,
+      message: /cannot restore .*four\.txt \(GenericFailure\): Output too large: the result would be longer than 536870888 bytes/,
+    },
+    {
       args: ['mask', '--terms', file('list.json', JSON.stringify([SECRETS.person])), ticket],
       status: 1,
       message: /must hold an object of arrays of strings/,

@@ -1,7 +1,7 @@
 'use strict';
 
 const { Restorer } = require('../../index.js');
-const { UsageError } = require('./cli-errors');
+const { Failure, UsageError } = require('./cli-errors');
 const { parseArgs } = require('./parse-args');
 const { RESTORE_HELP } = require('./help');
 const { readMappingFile } = require('./mapping-file');
@@ -36,16 +36,30 @@ async function runRestore(argv) {
   try {
     let current = null;
     for await (const { input, offset, bytes } of inputChunks(inputs, chunkBytes)) {
-      if (current !== null && input !== current) await stdout.write(restorer.end());
+      if (current !== null && input !== current) await stdout.write(restoring(current, () => restorer.end()));
       current = input;
-      const text = decodeUtf8(bytes, input.name === STDIN ? 'standard input' : input.name, offset);
-      await stdout.write(restorer.write(text));
+      const text = decodeUtf8(bytes, nameOf(input), offset);
+      await stdout.write(restoring(input, () => restorer.write(text)));
       if (progress) progress.advance(bytes.length);
     }
-    await stdout.write(restorer.end());
+    if (current !== null) await stdout.write(restoring(current, () => restorer.end()));
     await stdout.flush();
   } finally {
     if (progress) progress.clear();
+  }
+}
+
+function nameOf(input) {
+  return input.name === STDIN ? 'standard input' : input.name;
+}
+
+// The module's errors name no content ("Output too large: ..."); say which input.
+function restoring(input, step) {
+  try {
+    return step();
+  } catch (error) {
+    const code = error && error.code ? ` (${error.code})` : '';
+    throw new Failure(`cannot restore ${nameOf(input)}${code}: ${error && error.message}`);
   }
 }
 
