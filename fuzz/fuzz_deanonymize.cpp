@@ -40,7 +40,7 @@ std::string word(FuzzedDataProvider& in, int max_units) {
 
 // Label, '_', and 32 digits of "01": tails repeat now and then.
 std::string shaped_key(FuzzedDataProvider& in) {
-  static const char* const kLabels[] = {"", "A", "BA", "_"};
+  static const char* const kLabels[] = {"", "A", "BA", "_", "1", "12", "1B"};
   std::string key = kLabels[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kLabels) - 1)];
   key += '_';
   const auto bits = in.ConsumeIntegral<std::uint32_t>();
@@ -58,7 +58,7 @@ std::string shaped_word(FuzzedDataProvider& in, const std::vector<std::string>& 
       case 0: s += key; break;
       case 1: s += key.substr(0, in.ConsumeIntegralInRange<std::size_t>(0, key.size())); break;
       case 2: s += key.substr(in.ConsumeIntegralInRange<std::size_t>(0, key.size())); break;
-      case 3: s += "A_01"[in.ConsumeIntegralInRange(0, 3)]; break;
+      case 3: s += "AB_01"[in.ConsumeIntegralInRange(0, 4)]; break;
       default: s += "\xC3\xA9"; break;
     }
   }

@@ -15,7 +15,9 @@
 // could only consist of text and values, which would show in the one-pass
 // result; 3 rules that out. Placeholders from masking pass 1 and 2 unless a
 // custom label holds a hex digit ("1_…" can begin where another
-// placeholder's hex ends). When the proof fails for the whole mapping, the
+// placeholder's hex ends); then the text decides: where no occurrences
+// overlap and none stands where a key could form across it (see
+// PlaceholderKeys::one_pass_holds_in), 1 and 2 hold for what it holds. When the proof fails for the whole mapping, the
 // keys are taken one length at a time, as the rule does, and each length's
 // keys in one pass where the proof holds for them alone; only a length
 // that fails it too takes one scan per key.
@@ -114,7 +116,7 @@ std::string restore_sequentially(std::string_view text, std::span<const MappingE
 std::optional<std::string> restore_in_one_pass(std::string_view text,
                                                std::span<const MappingEntry> mapping) {
   const restoring::CompiledKeys keys(Mapping(mapping.begin(), mapping.end()), restoring::CompiledKeys::Use::Restore);
-  if (!keys.one_pass_possible()) return std::nullopt;
+  if (!keys.one_pass_possible_in(text)) return std::nullopt;
   restoring::OnePassResult r = keys.restore_once(text);
   if (!r.exact) return std::nullopt;
   return std::move(r.text);
@@ -136,7 +138,7 @@ std::optional<std::string> restore_by_length_within(std::string_view text, std::
       Mapping entries;
       for (const MappingEntry* e : group) entries.push_back(*e);
       const restoring::CompiledKeys keys(std::move(entries), restoring::CompiledKeys::Use::Restore);
-      if (keys.one_pass_possible() && keys.restored_size_once(working, limit) <= limit) {
+      if (keys.one_pass_possible_in(working) && keys.restored_size_once(working, limit) <= limit) {
         restoring::OnePassResult r = keys.restore_once(working);
         if (r.exact) next = std::move(r.text);
       }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "restore.hpp"
@@ -79,9 +80,10 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
 }
 
 // A custom label that starts with a digit gives placeholders ("1_...") that
-// can begin where another one's hex digits end, so the whole-mapping proof
-// fails; restoring one length at a time must still be one pass per length.
-TEST(DeanonymizeFastPath, DigitLedLabelsRestoreOneLengthAtATime) {
+// can begin where another one's hex digits end, so the key set alone proves
+// nothing; masking's own output still restores in one pass, decided by its
+// occurrences, and where they touch ("…a1_…") by the rule.
+TEST(DeanonymizeFastPath, DigitLedLabelsRestoreInOnePassWhereTheTextAllows) {
   auto a = Anonymizer::create(std::vector<EntityType>{});
   ASSERT_TRUE(a.ok());
   std::vector<std::string> one, two;
@@ -93,9 +95,18 @@ TEST(DeanonymizeFastPath, DigitLedLabelsRestoreOneLengthAtATime) {
   CustomEntities custom{{EntityType::custom("1"), one}, {EntityType::custom("2fa"), two}};
   auto r = a.value().anonymize(text, &custom);
   ASSERT_TRUE(r.ok());
-  EXPECT_FALSE(restore_in_one_pass(r.value().anonymized_text, r.value().mapping).has_value());
-  EXPECT_EQ(restore_by_length(r.value().anonymized_text, r.value().mapping), text);
-  EXPECT_EQ(a.value().deanonymize(r.value().anonymized_text, r.value().mapping), text);
+  const std::string& masked = r.value().anonymized_text;
+  const auto fast = restore_in_one_pass(masked, r.value().mapping);
+  ASSERT_TRUE(fast.has_value());
+  EXPECT_EQ(*fast, text);
+  EXPECT_EQ(restore_by_length(masked, r.value().mapping), text);
+  EXPECT_EQ(a.value().deanonymize(masked, r.value().mapping), text);
+
+  // Two placeholders glued together: the text no longer proves the one pass.
+  std::string glued = masked;
+  glued.erase(std::remove(glued.begin(), glued.end(), ' '), glued.end());
+  EXPECT_FALSE(restore_in_one_pass(glued, r.value().mapping).has_value());
+  EXPECT_EQ(a.value().deanonymize(glued, r.value().mapping), restore_sequentially(glued, r.value().mapping));
 }
 
 TEST(DeanonymizeFastPath, TakenForMaskingOutput) {

@@ -66,19 +66,21 @@ TEST(PlaceholderKeys, SameTailTwiceIsRefused) {
 // keys with the text around them, which the one pass must notice.
 TEST(RestoreDifferential, ShapedKeysAgreeWithTheSequentialRule) {
   std::mt19937 rng(7);
-  const char* labels[] = {"A", "BA", "_", ""};
+  // Labels with digits make tails run into labels ("…0112_…").
+  const char* labels[] = {"A", "BA", "_", "", "1", "12", "1F"};
   int inexact = 0;
   for (int round = 0; round < 6000; ++round) {
     Mapping m;
     const int n = 1 + static_cast<int>(rng() % 4);
-    for (int k = 0; k < n; ++k) m.push_back({std::string(labels[rng() % 4]) + "_" + hex_tail(rng, "01"), ""});
+    const std::size_t label_count = round % 2 ? 7 : 4;
+    for (int k = 0; k < n; ++k) m.push_back({std::string(labels[rng() % label_count]) + "_" + hex_tail(rng, "01"), ""});
     auto piece = [&]() -> std::string {
       const MappingEntry& e = m[rng() % m.size()];
       switch (rng() % 7) {
         case 0: return e.placeholder;
         case 1: return e.placeholder.substr(0, rng() % e.placeholder.size());
         case 2: return e.placeholder.substr(rng() % e.placeholder.size());
-        case 3: return labels[rng() % 4];
+        case 3: return labels[rng() % label_count];
         case 4: return "_";
         case 5: return std::string(1, "01x\xC3"[rng() % 4]);
         default: return "\xC3\xA9";
@@ -108,6 +110,34 @@ TEST(RestoreDifferential, ShapedKeysAgreeWithTheSequentialRule) {
   }
   // The check that sends a text to the full rule really fires.
   EXPECT_GT(inexact, 100);
+}
+
+// Digit-led labels, built by hand: a restored value that begins a key whose
+// tail runs into the next placeholder's leading digit (before), and a key
+// that begins in a tail and goes on after it (after). The one pass would
+// differ from the rule; the text must refuse it, and restoring must follow
+// the rule.
+TEST(RestoreDifferential, DigitLabelsWhereATailRunsIntoALabel) {
+  const std::string h1(32, '0'), h3 = std::string(31, '0') + "1", h4(32, 'a');
+  const std::string k1 = "1_" + h1, k3 = "B_" + h3, k4 = "C_" + h4;
+  const std::string k5 = "1_" + std::string(32, 'b'), q = "Q_" + std::string(32, 'c');
+  const struct {
+    const char* name;
+    Mapping mapping;
+    std::string text;
+  } cases[] = {
+      {"a value and raw digits make a key that eats the next label's digit",
+       {{k4, "B_"}, {k3, "three"}, {k1, "one"}}, k4 + h3.substr(0, 31) + k1},
+      {"a key begins in a tail and goes on into the next restored value",
+       {{q, "_" + std::string(32, 'b')}, {k5, "five"}, {k3, "three"}}, k3 + q},
+      {"two placeholders glued", {{k1, "one"}, {k4, "four"}}, k4 + k1},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = restore_sequentially(c.text, c.mapping);
+    EXPECT_FALSE(restore_in_one_pass(c.text, c.mapping).has_value()) << c.name;
+    EXPECT_EQ(deanonymize_text(c.text, c.mapping), expected) << c.name;
+    EXPECT_EQ(Restorer::compile(c.mapping).restore(c.text).value(), expected) << c.name;
+  }
 }
 
 // Any key set: short keys over a small alphabet nest, overlap and chain.

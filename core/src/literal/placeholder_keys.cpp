@@ -32,6 +32,23 @@ bool PlaceholderKeys::has_placeholder_shape(std::string_view key) noexcept {
   return true;
 }
 
+bool PlaceholderKeys::has_digit_label_shape(std::string_view key) noexcept {
+  if (key.size() < 1 + kHexLength) return false;
+  const std::size_t label = key.size() - 1 - kHexLength;
+  if (key[label] != '_') return false;
+  for (std::size_t i = label + 1; i < key.size(); ++i) {
+    if (!is_hex(key[i])) return false;
+  }
+  // A '_' inside the label followed by 32 hex digits would be a second
+  // separator; one nearer the end runs into the real one.
+  std::size_t hex_run = 0;
+  for (std::size_t i = label; i-- > 0;) {
+    if (key[i] == '_' && hex_run >= kHexLength) return false;
+    hex_run = is_hex(key[i]) ? hex_run + 1 : 0;
+  }
+  return true;
+}
+
 bool PlaceholderKeys::read_tail(const char* hex, Tail& tail) noexcept {
   std::uint64_t words[2] = {0, 0};
   for (std::size_t i = 0; i < kHexLength; ++i) {
@@ -52,6 +69,14 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   longest_ = std::max(longest_, key.size());
   const std::string_view label = key.substr(0, key.size() - 1 - kHexLength);
   if (std::find(labels_.begin(), labels_.end(), label) == labels_.end()) labels_.emplace_back(label);
+  if (std::any_of(label.begin(), label.end(), is_hex)) labels_hold_hex_ = true;
+  if (digit_led_.size() <= id) digit_led_.resize(std::size_t{id} + 1);
+  if (!label.empty() && label[0] >= '0' && label[0] <= '9') {
+    digit_led_[id] = true;
+    any_digit_led_ = true;
+    continues_digit_label_['_'] = true;
+    for (std::size_t i = 1; i < label.size(); ++i) continues_digit_label_[static_cast<unsigned char>(label[i])] = true;
+  }
   return true;
 }
 
@@ -71,6 +96,29 @@ std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size
   if (label > underscore || underscore - label < not_before) return kNoKey;
   if (text.compare(underscore - label, label, key, 0, label) != 0) return kNoKey;
   return id;
+}
+
+bool PlaceholderKeys::one_pass_holds_in(std::string_view text) const {
+  if (!labels_hold_hex_) return true;
+  bool holds = true;
+  std::size_t previous_end = 0;
+  bool first = true;
+  for_each_occurrence(
+      text,
+      [&](std::size_t id, std::size_t start, std::size_t end) {
+        if (!holds) return;
+        if (!first && start <= previous_end) holds = false;  // overlapping or adjacent
+        // A key's tail could run into this one's leading digits.
+        if (digit_led_[id] && start > 0 && (is_hex(text[start - 1]) || text[start - 1] == '_')) holds = false;
+        // A digit-led key could begin in this one's tail and go on after it.
+        if (any_digit_led_ && end < text.size() && continues_digit_label_[static_cast<unsigned char>(text[end])]) {
+          holds = false;
+        }
+        previous_end = end;
+        first = false;
+      },
+      /*overlapping=*/true);
+  return holds;
 }
 
 std::size_t PlaceholderKeys::pending_key_prefix(std::string_view text) const noexcept {

@@ -12,10 +12,18 @@
 // suffix of one is a proper prefix of another (a suffix that starts inside
 // the label puts its '_' where the other key still has label bytes), which
 // is what restoring in one pass needs of a key set.
+//
+// Masking also draws labels that hold digits ("2FA_…"): such keys are taken
+// too, as long as no '_' in a label is followed by 32 hex digits, so a key's
+// separator is still the only such window in it. Then one key's tail can
+// run into another's leading digits ("…a12FA_…"), and whether restoring in
+// one pass is exact depends on the text: `one_pass_holds_in` decides it
+// from the occurrences.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,10 +39,12 @@ class PlaceholderKeys {
   static constexpr std::size_t kHexLength = 32;
   static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
 
-  // LABEL '_' HEX as above.
+  // LABEL '_' HEX as above, the label without hex digits.
   static bool has_placeholder_shape(std::string_view key) noexcept;
+  // LABEL '_' HEX, the label maybe with hex digits but no '_' followed by 32.
+  static bool has_digit_label_shape(std::string_view key) noexcept;
 
-  // `key` must have the shape and outlive this table; ids are the caller's,
+  // `key` must have one of the shapes and outlive this table; ids are the caller's,
   // small integers (the table keeps a slot per id below the largest).
   // Returns false, adding nothing, when another key already has its tail:
   // the set then no longer has the properties above.
@@ -50,10 +60,14 @@ class PlaceholderKeys {
   std::uint32_t key_at_separator(std::string_view text, std::size_t underscore,
                                  std::size_t not_before) const noexcept;
 
-  // f(id, start, end) for every occurrence, in text order; occurrences of
-  // such keys never overlap.
+  // Whether some label holds a hex digit, so occurrences can overlap.
+  bool labels_hold_hex() const noexcept { return labels_hold_hex_; }
+
+  // f(id, start, end) for the occurrences in text order, leaving out one
+  // that overlaps an earlier one unless `overlapping` (which only labels
+  // with hex digits allow).
   template <class F>
-  void for_each_occurrence(std::string_view text, F&& f) const {
+  void for_each_occurrence(std::string_view text, F&& f, bool overlapping = false) const {
     if (ids_.empty()) return;
     std::size_t not_before = 0;
     for (std::size_t u = 0; u + 1 + kHexLength <= text.size(); ++u) {
@@ -64,10 +78,19 @@ class PlaceholderKeys {
       if (id == kNoKey) continue;
       const std::size_t start = u + 1 + kHexLength - keys_[id].size();
       f(id, start, u + 1 + kHexLength);
-      not_before = u + 1 + kHexLength;
-      u += kHexLength;
+      if (!overlapping) not_before = u + 1 + kHexLength;
+      u += kHexLength;  // hex digits, never a separator
     }
   }
+
+  // Whether restoring `text` in one pass can follow the sequential rule: no
+  // two occurrences overlap, and none sits where a key could form across it
+  // with the text beside it once other keys are replaced: before a key
+  // whose label begins with a digit, no hex digit or '_'; after any key,
+  // when some label begins with a digit, none of the bytes that could go on
+  // such a label. Adjacent occurrences are refused. Always true when no
+  // label holds a hex digit. Conservative: false may still be exact.
+  bool one_pass_holds_in(std::string_view text) const;
 
   // Where the longest suffix of `text` that could begin a key starts, or
   // text.size(). It may start earlier than the exact answer (a label and a
@@ -92,6 +115,11 @@ class PlaceholderKeys {
   std::vector<std::string_view> keys_;  // by id; empty where none
   std::vector<std::string> labels_;  // distinct, few
   std::size_t longest_ = 0;
+  bool labels_hold_hex_ = false;
+  std::vector<bool> digit_led_;  // by id: the key's label begins with a digit
+  bool any_digit_led_ = false;
+  // Bytes that go on a digit-led label after its first, and '_'.
+  std::array<bool, 256> continues_digit_label_{};
 };
 
 }  // namespace textveil::literal

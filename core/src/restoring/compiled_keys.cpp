@@ -56,8 +56,9 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(st
   }
   if (std::any_of(keys_.begin(), keys_.end(), [](std::string_view k) { return k.empty(); })) return;
 
-  // What masking returns: shaped keys, proved apart by their shape alone.
-  if (std::all_of(keys_.begin(), keys_.end(), literal::PlaceholderKeys::has_placeholder_shape)) {
+  // What masking returns: shaped keys, proved apart by their shape alone,
+  // or, with digits in a label, by the occurrences of each text.
+  if (std::all_of(keys_.begin(), keys_.end(), literal::PlaceholderKeys::has_digit_label_shape)) {
     shaped_.emplace();
     for (std::uint32_t id = 0; id < keys_.size(); ++id) {
       if (!shaped_->add(keys_[id], id)) {
@@ -67,7 +68,7 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(st
     }
   }
   if (shaped_) {
-    one_pass_possible_ = true;
+    one_pass_possible_ = !shaped_->labels_hold_hex();
     return;
   }
   // Masking's placeholders come in a few lengths: hash look-ups by length
@@ -83,6 +84,10 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(st
     std::sort(sorted_keys_.begin(), sorted_keys_.end());
     for (std::string_view k : keys_) sorted_longest_ = std::max(sorted_longest_, k.size());
   }
+}
+
+bool CompiledKeys::one_pass_possible_in(std::string_view text) const {
+  return one_pass_possible_ || (shaped_ && shaped_->one_pass_holds_in(text));
 }
 
 OnePassResult CompiledKeys::restore_once(std::string_view text) const {
@@ -105,7 +110,7 @@ std::optional<std::string> CompiledKeys::restore(std::string_view text, std::siz
   }
   // A one pass longer than the limit may still be inexact, and the rule's
   // own text shorter: then the rule decides, step by step.
-  if (one_pass_possible_ && restored_size_once(text, limit) <= limit) {
+  if (one_pass_possible_in(text) && restored_size_once(text, limit) <= limit) {
     OnePassResult r = restore_once(text);
     if (r.exact) return std::move(r.text);
   }

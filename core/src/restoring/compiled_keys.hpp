@@ -32,6 +32,8 @@ class CompiledKeys final : public RestoreKeys {
   CompiledKeys& operator=(const CompiledKeys&) = delete;
 
   bool one_pass_possible() const override { return one_pass_possible_; }
+  // Also true where the key set allows the one pass for this text only.
+  bool one_pass_possible_in(std::string_view text) const;
   OnePassResult restore_once(std::string_view text) const override;
   std::size_t restored_size_once(std::string_view text, std::size_t limit) const override;
   std::optional<std::string> restore(std::string_view text, std::size_t limit) const override;
@@ -46,6 +48,8 @@ class CompiledKeys final : public RestoreKeys {
 
   std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
   std::vector<std::string_view> keys_;  // entries_' keys
+  // Keys of the placeholder shape; when a label holds digits, the one pass
+  // is taken per text, where its occurrences allow it.
   std::optional<literal::PlaceholderKeys> shaped_;
   std::unique_ptr<literal::KeyTable> table_;
   std::unique_ptr<literal::AhoCorasick> automaton_;

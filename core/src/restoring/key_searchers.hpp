@@ -65,19 +65,20 @@ struct TableKeys {
   }
 };
 
-// Placeholder-shaped keys with distinct tails: they never overlap, so every
-// occurrence is a leftmost-longest one.
+// Placeholder-shaped keys with distinct tails. Without hex digits in their
+// labels they never overlap, so every occurrence is a leftmost-longest one;
+// with them, the check of a result looks at overlapping ones too.
 struct ShapeKeys {
   const literal::PlaceholderKeys& table;
 
-  static constexpr bool keys_overlap() { return false; }
+  bool keys_overlap() const { return table.labels_hold_hex(); }
   template <class F>
   void leftmost_longest(std::string_view text, F&& f) const {
     table.for_each_occurrence(text, f);
   }
   template <class F>
   void every_occurrence(std::string_view text, F&& f) const {
-    table.for_each_occurrence(text, f);
+    table.for_each_occurrence(text, f, table.labels_hold_hex());
   }
 };
 
