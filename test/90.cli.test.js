@@ -419,6 +419,12 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
     },
     { args: ['mask', '--quiet=yes', ticket], status: 2, message: /--quiet takes no value/ },
     {
+      // JSON.parse would keep only the second list: the first name would stay in the clear.
+      args: ['mask', '--terms', file('twice.json', `{"PERSON": ["${SECRETS.person}"], "PERSON": ["Sam"]}`), ticket],
+      status: 1,
+      message: /terms file .*twice\.json: type name "PERSON" appears more than once; put all its terms in one list/,
+    },
+    {
       // Each step of the rule multiplies the text: refused before it is built.
       args: ['restore', '-m', file('chain.json', JSON.stringify({ aaaa: 'bbb'.repeat(1000), bbb: 'cc'.repeat(1000), cc: 'd'.repeat(1000), d: 'e'.repeat(1000) })), file('four.txt', 'aaaa')],
       status: 1,

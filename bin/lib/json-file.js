@@ -8,7 +8,7 @@ const { jsonErrorPosition } = require('./json-error-position');
 
 // JSON.parse quotes the text around a syntax error, and these files hold
 // personal data: report only where the error is, found by our own scan
-// (Node 20's message has no position).
+// (Node 20's message has no position). Returns { value, text }.
 function readJsonFile(file, what) {
   let bytes;
   try {
@@ -22,7 +22,7 @@ function readJsonFile(file, what) {
   const hasBom = bytes.length >= 3 && bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
   const text = decodeUtf8(hasBom ? bytes.subarray(3) : bytes, `${what} ${file}`, hasBom ? 3 : 0);
   try {
-    return JSON.parse(text);
+    return { value: JSON.parse(text), text };
   } catch {
     const position = jsonErrorPosition(text);
     throw new Failure(`${what} ${file} is not valid JSON${position === null ? '' : ` (${lineAndColumn(text, position)})`}`);

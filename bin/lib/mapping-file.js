@@ -7,7 +7,8 @@ const { readJsonFile, isPlainObject } = require('./json-file');
 // takes. Only the count of bad entries is reported: keys and values may be
 // personal data in a hand-made mapping.
 function readMappingFile(file) {
-  const mapping = readJsonFile(file, 'mapping file');
+  // Of a placeholder given twice the later value counts, as in deanonymize.
+  const mapping = readJsonFile(file, 'mapping file').value;
   if (!isPlainObject(mapping)) {
     throw new Failure(`mapping file ${file} must hold an object of strings, {"PLACEHOLDER": "value", ...}`);
   }
