@@ -14,7 +14,7 @@ const { text: collect } = require('node:stream/consumers');
 
 const { Anonymizer, Restorer } = require(path.join(__dirname, '..'));
 
-const TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const TYPES = require('../lib/builtin-types').builtinTypes.map((row) => row.name);
 const TEXT = 'Mail jane@example.com, 555-123-4567, 123-45-6789, 4111 1111 1111 1111, 10.0.0.1, https://x.org/a Jane é😀\n';
 
 function attempt(call) {

@@ -14,7 +14,9 @@ const fs = require('node:fs');
 const { long, Anonymizer, check, checkResult } = require('./support');
 
 const MB = 1 << 20;
-const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const { builtinTypes } = require('../lib/builtin-types');
+
+const ALL_TYPES = builtinTypes.map((row) => row.name);
 // Input text, masked text and restored text as JavaScript strings, their
 // UTF-8 copies in the call and in the checks; each entity of the result an
 // object with two strings.

@@ -14,6 +14,7 @@ const { spawnSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
 const { toUnicodeExactRegExp } = require('../tools/unicode-exact-regexp.cjs');
 const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { builtinTypes } = require('../lib/builtin-types');
 
 const repoRoot = path.resolve(__dirname, '..');
 const findAllTool = path.join(repoRoot, 'build/release/core/tests/regex_find_all');
@@ -21,20 +22,11 @@ const TEXTS_PER_PATTERN = 4000;
 const MAX_TEXT_LENGTH = 80;
 const SEED = Number(process.env.TEXTVEIL_REGEX_SEED ?? 20261220);
 
-// --- the patterns, read from the engine so the test cannot drift from it ---
+// --- the patterns, the engine's own, so the test cannot drift from it ---
 
+// Keyed by the kind's name ("CreditCard"), from the engine's own table.
 function builtinPatterns() {
-  const source = fs.readFileSync(path.join(repoRoot, 'core/src/detection/patterns.hpp'), 'utf8');
-  const found = {};
-  for (const [, name, pattern] of source.matchAll(/\bk(\w+)Pattern\s*=\s*R"\((.*?)\)";/gs)) {
-    found[name] = pattern;
-  }
-  assert.deepEqual(
-    Object.keys(found).sort(),
-    ['CreditCard', 'Email', 'IpAddress', 'Phone', 'Ssn', 'Url'],
-    'patterns.hpp no longer has the six patterns this test knows',
-  );
-  return found;
+  return Object.fromEntries(builtinTypes.map((row) => [row.kind, row.pattern]));
 }
 
 const PATTERNS = builtinPatterns();
@@ -409,10 +401,8 @@ test('hand-picked edge texts give the expected matches in both engines', () => {
 // pattern's leftmost-first match at or after p (a sticky-free exec with
 // lastIndex = p, whose translated \b looks behind p), the earliest start
 // wins, ties by rank, and p moves to its end.
-const RANKED = [
-  ['Url', 'url'], ['Email', 'email'], ['CreditCard', 'creditcard'],
-  ['IpAddress', 'ipaddress'], ['Ssn', 'ssn'], ['Phone', 'phone'],
-];
+// In the table's order, which is the tie order.
+const RANKED = builtinTypes.map((row) => [row.kind, row.entityType]);
 
 function v8Detect(regexps, text) {
   const found = [];

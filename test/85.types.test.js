@@ -18,3 +18,16 @@ test('the declarations accept the documented use and refuse misuse, from ESM and
   const { status, stdout, stderr } = compile('types-usage.mts', 'types-usage.cts');
   assert.equal(status, 0, stdout + stderr);
 });
+
+// The declarations keep a copy of the engine's table of types: it must be current.
+test('the declared type names are the engine table\'s', () => {
+  const { builtinTypes } = require('../lib/builtin-types');
+  const declarations = require('node:fs').readFileSync(path.join(__dirname, '..', 'index.d.ts'), 'utf8');
+  const union = (name) => {
+    const found = declarations.match(new RegExp(`export type ${name} = ([^;]*);`));
+    assert.ok(found, `index.d.ts declares ${name}`);
+    return [...found[1].matchAll(/'([^']*)'/g)].map((m) => m[1]).sort();
+  };
+  assert.deepEqual(union('EntityTypeName'), builtinTypes.map((row) => row.name).sort());
+  assert.deepEqual(union('BuiltinEntityType'), builtinTypes.map((row) => row.entityType).sort());
+});

@@ -384,7 +384,7 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
     {
       args: ['mask', '--types', 'email,name', ticket],
       status: 2,
-      message: /unknown entity type 'name'.*valid names: email, phone, ssn, credit_card, ip_address, url, all, none/,
+      message: /unknown entity type 'name'.*valid names: url, email, credit_card, ip_address, ssn, phone, all, none/,
     },
     { args: ['mask', '--types', 'creditcard', ticket], status: 2, message: /unknown entity type 'creditcard'/ },
     { args: ['mask', '--jobs', '0', ticket], status: 2, message: /--jobs takes a whole number/ },

@@ -30,7 +30,7 @@ const jsonFile = args.includes('--json') ? args[args.indexOf('--json') + 1] : nu
 const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(repoRoot, 'build/bench/corpus');
 
 const KINDS = ['prose', 'logs', 'mixed'];
-const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const ALL_TYPES = require(path.join(repoRoot, 'lib/builtin-types.js')).builtinTypes.map((row) => row.name);
 const ADVERSARIAL_INPUTS = Object.keys(ADVERSARIAL);
 const OUR_SIZES = large ? ['1k', '64k', '1m', '8m', '64m'] : ['1k', '64k', '1m', '8m'];
 const PEER_SIZES = ['1k', '64k', '1m'];

@@ -22,7 +22,7 @@ const { Anonymizer } = require(path.join(repoRoot, 'index.js'));
 const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(repoRoot, 'build/bench/corpus');
 const MIB = 1 << 20;
 const BYTES = 5 * MIB;
-const ALL = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const ALL = require(path.join(repoRoot, 'lib/builtin-types.js')).builtinTypes.map((row) => row.name);
 
 function logsText() {
   const file = path.join(corpusDir, 'logs-8m.txt');

@@ -26,7 +26,7 @@ const argv = process.argv.slice(2);
 const outIndex = argv.indexOf('--out');
 const out = outIndex >= 0 ? argv[outIndex + 1] : null;
 const sizes = argv.includes('--quick') ? [10_000, 100_000] : [10_000, 100_000, 1_000_000];
-const ALL = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+const ALL = require(path.join(repoRoot, 'lib/builtin-types.js')).builtinTypes.map((row) => row.name);
 
 // Log lines with a user, an address and a number each; `from` numbers the users.
 function logLines(from, count) {

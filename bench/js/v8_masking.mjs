@@ -1,16 +1,15 @@
 // Masking done with V8's RegExp alone, producing what our anonymize
 // returns: every pattern's matches, overlaps dropped (earliest start wins,
-// ties to the more specific pattern, in textveil's fixed order), each
+// ties to the more specific pattern, in textveil's tie order), each
 // distinct value replaced by a random
 // placeholder, and entities with UTF-8 byte offsets. It does not mask the
 // other occurrences of a value, which our engine does too.
 
 import { randomUUID } from 'node:crypto';
 
-const TIE_ORDER = ['URL', 'EMAIL', 'CREDIT_CARD', 'IP_ADDRESS', 'SSN', 'PHONE'];
-
+// `listed` in tie order, as readBuiltinPatterns gives them.
 export function makeV8Anonymizer(listed) {
-  const types = [...listed].sort((a, b) => TIE_ORDER.indexOf(a.label) - TIE_ORDER.indexOf(b.label));
+  const types = [...listed];
   return (text) => {
     const candidates = [];
     types.forEach((t, rank) => {

@@ -1,34 +1,16 @@
-// The six built-in patterns for V8's RegExp, read from the engine's source
-// so the JavaScript peers cannot drift from it: as a Node user would paste
+// The built-in patterns for V8's RegExp, from the engine's own table so
+// the JavaScript peers cannot drift from it: as a Node user would paste
 // them (ASCII \d, \s and \b), and translated to match exactly what our
 // engine matches (Unicode \d, \s and word boundary).
 
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
-const { toUnicodeExactRegExp } = createRequire(import.meta.url)('../../tools/unicode-exact-regexp.cjs');
+const require = createRequire(import.meta.url);
+const { toUnicodeExactRegExp } = require('../../tools/unicode-exact-regexp.cjs');
+const { builtinTypes } = require('../../lib/builtin-types.js');
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-
-// Pattern order and placeholder labels, as the engine has them.
-export const BUILTIN_TYPES = [
-  { constant: 'Email', entityType: 'email', label: 'EMAIL' },
-  { constant: 'Phone', entityType: 'phone', label: 'PHONE' },
-  { constant: 'Ssn', entityType: 'ssn', label: 'SSN' },
-  { constant: 'CreditCard', entityType: 'creditcard', label: 'CREDIT_CARD' },
-  { constant: 'IpAddress', entityType: 'ipaddress', label: 'IP_ADDRESS' },
-  { constant: 'Url', entityType: 'url', label: 'URL' },
-];
-
+// { constant, entityType, label, pattern } per type, in the engine's tie order.
 export function readBuiltinPatterns() {
-  const source = fs.readFileSync(path.join(repoRoot, 'core/src/detection/patterns.hpp'), 'utf8');
-  const found = new Map();
-  for (const [, name, pattern] of source.matchAll(/\bk(\w+)Pattern\s*=\s*R"\((.*?)\)";/gs)) found.set(name, pattern);
-  return BUILTIN_TYPES.map((t) => {
-    if (!found.has(t.constant)) throw new Error(`patterns.hpp has no k${t.constant}Pattern`);
-    return { ...t, pattern: found.get(t.constant) };
-  });
+  return builtinTypes.map((row) => ({ constant: row.kind, entityType: row.entityType, label: row.label, pattern: row.pattern }));
 }
 
 export function toUnicodeExact(pattern) {

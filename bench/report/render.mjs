@@ -2,15 +2,15 @@
 // and every peer with the ratio to ours, scaling, deny lists, memory, match
 // counts against the peers, and the targets with what was measured.
 
+import { createRequire } from 'node:module';
+
 import { ADVERSARIAL } from '../corpus/adversarial.mjs';
 import { collectResults, series, sizeBytes, worstDoubling } from './results.mjs';
 
 const KINDS = ['prose', 'logs', 'mixed'];
 const ADVERSARIAL_INPUTS = Object.keys(ADVERSARIAL);
-const PATTERNS = [
-  ['email', 'Email'], ['phone', 'Phone'], ['ssn', 'Ssn'],
-  ['credit_card', 'CreditCard'], ['ip_address', 'IpAddress'], ['url', 'Url'],
-];
+// [name, kind] of each built-in type, from the engine's table.
+const PATTERNS = createRequire(import.meta.url)('../../lib/builtin-types.js').builtinTypes.map((row) => [row.name, row.kind]);
 const DENY = [10, 1000, 10000];
 
 function num(x) {

@@ -2,8 +2,15 @@
 // from the C++ programs and end_to_end.mjs's JSON, keyed by the shared
 // naming scheme "<engine>/<patterns or call>/<input>/<size>".
 
+import { createRequire } from 'node:module';
+
 const UNIT_SECONDS = { ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1 };
-const COUNTER_NAMES = ['Email', 'Phone', 'Ssn', 'CreditCard', 'IpAddress', 'Url', 'Custom', 'reports'];
+// The match counters: one per built-in type, by its kind's name, and two more.
+const COUNTER_NAMES = [
+  ...createRequire(import.meta.url)('../../lib/builtin-types.js').builtinTypes.map((row) => row.kind),
+  'Custom',
+  'reports',
+];
 
 export function sizeBytes(label) {
   const m = /^(\d+)([km])$/.exec(label);

@@ -9,19 +9,12 @@ namespace textveil::bench {
 
 namespace {
 
-constexpr std::string_view kOptionNames[kPatternCount] = {"email",       "phone",      "ssn",
-                                                          "credit_card", "ip_address", "url"};
-
 std::array<BuiltinPattern, kPatternCount> read_patterns() {
+  static_assert(kPatternCount == kBuiltinTypeCount);
   std::array<BuiltinPattern, kPatternCount> out{};
   for (std::size_t i = 0; i < kPatternCount; ++i) {
-    const EntityKind kind = kBuiltinEntityKinds[i];
-    auto text = pattern_for(kind);
-    if (!text || parse_entity_type(kOptionNames[i]).kind() != kind) {
-      std::fprintf(stderr, "the built-in pattern list changed: update bench/support/patterns.cpp\n");
-      std::abort();
-    }
-    out[i] = BuiltinPattern{kind, kOptionNames[i], text.value()};
+    const BuiltinTypeRow& row = kBuiltinTypes[i];
+    out[i] = BuiltinPattern{row.kind, row.selecting_name, row.pattern};
   }
   return out;
 }

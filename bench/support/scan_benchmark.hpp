@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "textveil/entity_type.hpp"
+
 namespace textveil::bench {
 
-inline constexpr std::size_t kPatternCount = 6;
+inline constexpr std::size_t kPatternCount = kBuiltinTypeCount;
 
 // Matches of each built-in pattern, in kBuiltinEntityKinds order, reported
 // as counters under the type names ("Email", "CreditCard", ...).

@@ -1,8 +1,10 @@
 'use strict';
 
 const { UsageError } = require('./cli-errors');
+const { builtinTypes } = require('../../lib/builtin-types');
 
-const ENTITY_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
+// The engine's own list, in its tie order.
+const ENTITY_TYPES = builtinTypes.map((row) => row.name);
 
 // "all" adds the six types and "none" adds nothing (custom terms only); the
 // module takes names in any letter case, and so does the command line.

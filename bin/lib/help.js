@@ -1,5 +1,7 @@
 'use strict';
 
+const { ENTITY_TYPES } = require('./entity-types');
+
 const TOOL_HELP = `Usage: textveil <command> [options] [FILE ...]
 
 Find personal data in text (e-mail addresses, phone numbers, social security
@@ -30,9 +32,9 @@ writes the masked text to standard output. Each distinct value gets one
 placeholder, such as EMAIL_0f8e0f3b2c9d4e1fa6b7c8d9e0f1a2b3, in all FILEs.
 
 Options:
-  --types LIST         entity types to find, comma-separated: email, phone,
-                       ssn, credit_card, ip_address, url; or all (the
-                       default), or none (only --terms)
+  --types LIST         entity types to find, comma-separated, of
+                       ${ENTITY_TYPES.join(', ')};
+                       or all (the default), or none (only --terms)
   --terms FILE         JSON file of literal terms to mask, by type name:
                        {"PERSON": ["Jane Doe", "J. Doe"], "PROJECT": ["Bluebird"]}
   -m, --mapping FILE   write the mapping { placeholder: value } to FILE,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "detection/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "regex/parser.hpp"
 #include "support/backtracker.hpp"
 
@@ -40,7 +40,13 @@ TEST_P(BuiltinPatterns, FindAllGivesExactSpans) {
   EXPECT_EQ(all(c.pattern, c.text), c.expected) << c.text;
 }
 
-using namespace detection;
+// The engine's own pattern texts, from its table.
+const std::string_view kEmailPattern = builtin_row(EntityKind::Email)->pattern;
+const std::string_view kPhonePattern = builtin_row(EntityKind::Phone)->pattern;
+const std::string_view kSsnPattern = builtin_row(EntityKind::Ssn)->pattern;
+const std::string_view kCreditCardPattern = builtin_row(EntityKind::CreditCard)->pattern;
+const std::string_view kIpAddressPattern = builtin_row(EntityKind::IpAddress)->pattern;
+const std::string_view kUrlPattern = builtin_row(EntityKind::Url)->pattern;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuiltinPatterns,

@@ -248,13 +248,6 @@ BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
   return value;
 }
 
-std::string entity_type_text(const EntityType& type) {
-  if (type.is_custom()) return type.custom_name();
-  std::string text(type_name(type.kind()));
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
+std::string entity_type_text(const EntityType& type) { return std::string(result_type(type)); }
 
 }  // namespace textveil::binding

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "builtin_types.hpp"
 #include "callback_step.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
@@ -142,13 +143,17 @@ constexpr std::array<Function, 9> kFunctions = {{
 }  // namespace
 
 BindingResult<napi_value> make_internals(napi_env env, napi_value build_result) {
-  std::array<napi_property_descriptor, kFunctions.size() + 1> properties{};
+  auto types = builtin_types_value(env);
+  if (!types) return types;
+  std::array<napi_property_descriptor, kFunctions.size() + 2> properties{};
   for (std::size_t i = 0; i < kFunctions.size(); ++i) {
     properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr, napi_enumerable,
                      nullptr};
   }
   properties[kFunctions.size()] = {"buildResult", nullptr, nullptr, nullptr, nullptr, build_result, napi_enumerable,
                                    nullptr};
+  properties[kFunctions.size() + 1] = {"builtinTypes", nullptr, nullptr, nullptr, nullptr, types.value(),
+                                       napi_enumerable, nullptr};
   napi_value object = nullptr;
   if (auto error = check(napi_create_object(env, &object), kRegisterFailed)) return failure(std::move(*error));
   if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed)) {

@@ -10,7 +10,8 @@
 namespace textveil::binding {
 
 // `build_result` is the result builder's JavaScript function, exported
-// with them so session results are built as the class's are.
+// with them so session results are built as the class's are; the table of
+// built-in types goes with them too (builtin_types.hpp).
 BindingResult<napi_value> make_internals(napi_env env, napi_value build_result);
 
 }  // namespace textveil::binding

@@ -1,6 +1,10 @@
-// The kinds of personal data the engine classifies, and their text forms.
+// The kinds of personal data the engine classifies, and everything it
+// knows about each built-in one: one table, one row a type. The code around
+// reads the rows; the binding hands them to JavaScript (the command-line
+// tool's list, the tests), and index.d.ts has a copy a test holds to them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,9 +15,64 @@ namespace textveil {
 
 enum class EntityKind : std::uint8_t { Email, Phone, Ssn, CreditCard, IpAddress, Url, Custom };
 
-inline constexpr EntityKind kBuiltinEntityKinds[] = {
-    EntityKind::Email,     EntityKind::Phone, EntityKind::Ssn,
-    EntityKind::CreditCard, EntityKind::IpAddress, EntityKind::Url};
+struct BuiltinTypeRow {
+  EntityKind kind;
+  std::string_view selecting_name;  // what callers pass, in any letter case
+  std::string_view label;           // of the placeholders
+  std::string_view name;            // the kind's own name
+  std::string_view result_type;     // the entityType of results
+  std::string_view pattern;
+  bool digit_led;  // searched in one pass with the other digit-led patterns
+};
+
+// In tie order: when two patterns match at one start, the earlier row's is
+// kept. A more specific shape comes before any shape that can match a
+// prefix of it: a URL or an e-mail address before the digit patterns, a
+// card number (16 digits) and an IPv4 address before an SSN or a phone.
+inline constexpr BuiltinTypeRow kBuiltinTypes[] = {
+    {EntityKind::Url, "url", "URL", "Url", "url", R"(\bhttps?://[^\s]+\b)", false},
+    {EntityKind::Email, "email", "EMAIL", "Email", "email",
+     R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Z|a-z]{2,}\b)", false},
+    {EntityKind::CreditCard, "credit_card", "CREDIT_CARD", "CreditCard", "creditcard",
+     R"(\b\d{4}[- ]?\d{4}[- ]?\d{4}[- ]?\d{4}\b)", true},
+    {EntityKind::IpAddress, "ip_address", "IP_ADDRESS", "IpAddress", "ipaddress",
+     R"(\b\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3}\b)", true},
+    {EntityKind::Ssn, "ssn", "SSN", "Ssn", "ssn", R"(\b\d{3}[-]?\d{2}[-]?\d{4}\b)", true},
+    {EntityKind::Phone, "phone", "PHONE", "Phone", "phone", R"(\b\d{3}[-.]?\d{3}(-\d{4})?\b)", true},
+};
+
+inline constexpr std::size_t kBuiltinTypeCount = std::size(kBuiltinTypes);
+
+// The row of a built-in kind; nullptr for Custom.
+constexpr const BuiltinTypeRow* builtin_row(EntityKind kind) noexcept {
+  for (const BuiltinTypeRow& row : kBuiltinTypes) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+// Tie order: the row's index.
+constexpr std::size_t tie_rank(EntityKind kind) noexcept {
+  for (std::size_t i = 0; i < kBuiltinTypeCount; ++i) {
+    if (kBuiltinTypes[i].kind == kind) return i;
+  }
+  return kBuiltinTypeCount;
+}
+
+inline constexpr std::array<EntityKind, kBuiltinTypeCount> kBuiltinEntityKinds = [] {
+  std::array<EntityKind, kBuiltinTypeCount> kinds{};
+  for (std::size_t i = 0; i < kBuiltinTypeCount; ++i) kinds[i] = kBuiltinTypes[i].kind;
+  return kinds;
+}();
+
+// Every built-in kind has a row, and rows are distinct.
+static_assert(static_cast<std::size_t>(EntityKind::Custom) == kBuiltinTypeCount);
+static_assert([] {
+  for (std::size_t k = 0; k < kBuiltinTypeCount; ++k) {
+    if (builtin_row(static_cast<EntityKind>(k)) == nullptr) return false;
+  }
+  return true;
+}());
 
 // A built-in kind, or Custom with the caller's name kept byte for byte.
 class EntityType {
@@ -58,5 +117,9 @@ std::string_view type_label(const EntityType& type) noexcept;
 
 // "Email", "CreditCard", ...; empty for Custom.
 std::string_view type_name(EntityKind kind) noexcept;
+
+// The entityType of results: "email", "creditcard", ...; a custom type's
+// name as given.
+std::string_view result_type(const EntityType& type) noexcept;
 
 }  // namespace textveil

@@ -29,7 +29,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include "detection/patterns.hpp"
 #include "literal/aho_corasick.hpp"
 #include "literal/prefix_index.hpp"
 #include "regex/regex.hpp"
@@ -48,15 +47,7 @@ struct EntityDetector::Scan {
 };
 
 Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
-  switch (type.kind()) {
-    case EntityKind::Email: return detection::kEmailPattern;
-    case EntityKind::Phone: return detection::kPhonePattern;
-    case EntityKind::Ssn: return detection::kSsnPattern;
-    case EntityKind::CreditCard: return detection::kCreditCardPattern;
-    case EntityKind::IpAddress: return detection::kIpAddressPattern;
-    case EntityKind::Url: return detection::kUrlPattern;
-    case EntityKind::Custom: break;
-  }
+  if (const BuiltinTypeRow* row = builtin_row(type.kind())) return row->pattern;
   return failure(EngineError{EngineErrorKind::InvalidEntityType, std::string(kCustomTypeHasNoPattern)});
 }
 
@@ -91,10 +82,10 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(Entity
   return compiled_once(slots[static_cast<std::size_t>(kind)], [&] { return regex::Regex::compile(text); });
 }
 
-// The four digit-led kinds share one scan.
+// The digit-led kinds share one scan.
 bool shares_digit_scan(EntityKind kind) {
-  return kind == EntityKind::CreditCard || kind == EntityKind::IpAddress || kind == EntityKind::Ssn ||
-         kind == EntityKind::Phone;
+  const BuiltinTypeRow* row = builtin_row(kind);
+  return row != nullptr && row->digit_led;
 }
 
 // One set per combination of the digit-led kinds; `kinds` is in tie order.
@@ -110,22 +101,6 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
   });
 }
 
-// When two patterns match at the same start, the one ranked first is kept.
-// A more specific shape ranks before any shape that can match a prefix of
-// it: a URL or an e-mail address before the digit patterns, a card number
-// (16 digits) and an IPv4 address before an SSN or a phone number.
-int tie_rank(EntityKind kind) {
-  switch (kind) {
-    case EntityKind::Url: return 0;
-    case EntityKind::Email: return 1;
-    case EntityKind::CreditCard: return 2;
-    case EntityKind::IpAddress: return 3;
-    case EntityKind::Ssn: return 4;
-    case EntityKind::Phone: return 5;
-    case EntityKind::Custom: break;
-  }
-  return 6;
-}
 
 }  // namespace
 

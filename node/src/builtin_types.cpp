@@ -1,0 +1,43 @@
+#include "builtin_types.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "checked_call.hpp"
+#include "convert.hpp"
+#include "textveil/entity_type.hpp"
+
+namespace textveil::binding {
+
+BindingResult<napi_value> builtin_types_value(napi_env env) {
+  napi_value rows = nullptr;
+  if (auto error = check(napi_create_array_with_length(env, kBuiltinTypeCount, &rows))) {
+    return failure(std::move(*error));
+  }
+  for (std::uint32_t i = 0; i < kBuiltinTypeCount; ++i) {
+    const BuiltinTypeRow& row = kBuiltinTypes[i];
+    const std::array<std::pair<const char*, std::string_view>, 5> fields = {{
+        {"name", row.selecting_name},
+        {"kind", row.name},
+        {"entityType", row.result_type},
+        {"label", row.label},
+        {"pattern", row.pattern},
+    }};
+    std::array<napi_property_descriptor, 5> properties{};
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      auto text = write_text(env, fields[f].second);
+      if (!text) return text;
+      properties[f] = {fields[f].first, nullptr, nullptr, nullptr, nullptr, text.value(), napi_enumerable, nullptr};
+    }
+    napi_value object = nullptr;
+    if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+    if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()))) {
+      return failure(std::move(*error));
+    }
+    if (auto error = check(napi_set_element(env, rows, i, object))) return failure(std::move(*error));
+  }
+  return rows;
+}
+
+}  // namespace textveil::binding
