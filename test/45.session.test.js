@@ -7,18 +7,11 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 
+const { thrown } = require('./support/thrown');
 const { Anonymizer, AnonymizerSession } = require('textveil');
 
 const anonymizer = new Anonymizer(['email', 'phone']);
 
-function thrown(fn) {
-  try {
-    fn();
-  } catch (error) {
-    return { name: error.constructor.name, code: error.code, message: error.message };
-  }
-  assert.fail('expected a throw');
-}
 
 test('a three-turn chat keeps one placeholder per value, across a stored and reloaded mapping', () => {
   const first = anonymizer.session();

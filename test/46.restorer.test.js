@@ -9,19 +9,12 @@ const assert = require('node:assert/strict');
 const { Readable } = require('node:stream');
 const { text: collect } = require('node:stream/consumers');
 
+const { thrown } = require('./support/thrown');
 const { Anonymizer, Restorer } = require('textveil');
 const { mulberry32 } = require('../tools/mulberry32.cjs');
 
 const anonymizer = new Anonymizer(['email', 'phone', 'url']);
 
-function thrown(fn) {
-  try {
-    fn();
-  } catch (error) {
-    return { name: error.constructor.name, code: error.code, message: error.message };
-  }
-  assert.fail('expected a throw');
-}
 
 // Cuts at random UTF-16 indexes: inside placeholders, and between the two
 // halves of a surrogate pair.

@@ -35,51 +35,61 @@ BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) 
   return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance.value()->engine, seed)));
 }
 
-BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 3);
+// The call's arguments and the handle of kind T that is its first.
+template <class T>
+struct HandleCall {
+  CallFrame frame;
+  T* handle;
+};
+
+template <class T>
+BindingResult<HandleCall<T>> read_handle_call(napi_env env, napi_callback_info info, std::size_t count) {
+  auto frame = read_call(env, info, count);
   if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
+  auto handle = read_handle<T>(env, frame.value().arguments[0]);
   if (!handle) return failure(std::move(handle).error());
-  auto text = read_text(env, frame.value().arguments[1]);
+  return HandleCall<T>{frame.value(), handle.value()};
+}
+
+BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
+  auto call = read_handle_call<SessionHandle>(env, info, 3);
+  if (!call) return failure(std::move(call).error());
+  auto& frame = call.value().frame;
+  auto* handle = call.value().handle;
+  auto text = read_text(env, frame.arguments[1]);
   if (!text) return failure(std::move(text).error());
-  auto custom = read_custom_entities(env, frame.value().arguments[2]);
+  auto custom = read_custom_entities(env, frame.arguments[2]);
   if (!custom) return failure(std::move(custom).error());
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = handle.value()->session.anonymize(text.value(), terms, kMaxStringBytes);
+  auto result = handle->session.anonymize(text.value(), terms, kMaxStringBytes);
   text.value() = {};
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 2);
-  if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
-  if (!handle) return failure(std::move(handle).error());
-  auto text = read_text(env, frame.value().arguments[1]);
+  auto call = read_handle_call<SessionHandle>(env, info, 2);
+  if (!call) return failure(std::move(call).error());
+  auto text = read_text(env, call.value().frame.arguments[1]);
   if (!text) return failure(std::move(text).error());
-  auto restored = handle.value()->session.deanonymize(text.value(), kMaxStringBytes);
+  auto restored = call.value().handle->session.deanonymize(text.value(), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
 
 BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 1);
-  if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
-  if (!handle) return failure(std::move(handle).error());
+  auto call = read_handle_call<SessionHandle>(env, info, 1);
+  if (!call) return failure(std::move(call).error());
   AnonymizationResult only_mapping;
-  only_mapping.mapping = handle.value()->session.mapping();
+  only_mapping.mapping = call.value().handle->session.mapping();
   return write_packed(env, pack_result(std::move(only_mapping)));
 }
 
 BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 1);
-  if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<SessionHandle>(env, frame.value().arguments[0]);
-  if (!handle) return failure(std::move(handle).error());
-  return make_handle(env, std::make_unique<RestorerHandle>(handle.value()->session.restorer(kMaxStringBytes)));
+  auto call = read_handle_call<SessionHandle>(env, info, 1);
+  if (!call) return failure(std::move(call).error());
+  return make_handle(env, std::make_unique<RestorerHandle>(call.value().handle->session.restorer(kMaxStringBytes)));
 }
 
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
@@ -93,17 +103,15 @@ BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info)
 // restore, write and end: the text argument is absent for end.
 template <class Apply>
 BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, bool takes_text, Apply apply) {
-  auto frame = read_call(env, info, 2);
-  if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<RestorerHandle>(env, frame.value().arguments[0]);
-  if (!handle) return failure(std::move(handle).error());
+  auto call = read_handle_call<RestorerHandle>(env, info, 2);
+  if (!call) return failure(std::move(call).error());
   std::string text;
   if (takes_text) {
-    auto read = read_text(env, frame.value().arguments[1]);
+    auto read = read_text(env, call.value().frame.arguments[1]);
     if (!read) return failure(std::move(read).error());
     text = std::move(read).value();
   }
-  auto restored = apply(handle.value()->restorer, text);
+  auto restored = apply(call.value().handle->restorer, text);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
