@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -72,37 +73,32 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   return receiver;
 }
 
-BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 1);
+// anonymize(text) and anonymizeWithCustom(text, customEntities).
+BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes_custom) {
+  auto frame = read_call(env, info, takes_custom ? 2 : 1);
   if (!frame) return failure(std::move(frame).error());
   auto instance = unwrap_instance(env, frame.value().receiver);
   if (!instance) return failure(std::move(instance).error());
   const Anonymizer& engine = *instance.value()->engine;
   auto text = read_text(env, frame.value().arguments[0]);
   if (!text) return failure(std::move(text).error());
+  std::optional<CustomEntities> custom;
+  if (takes_custom) {
+    auto read = read_custom_entities(env, frame.value().arguments[1]);
+    if (!read) return failure(std::move(read).error());
+    custom = std::move(read).value();
+  }
 
-  auto result = engine.anonymize(text.value(), nullptr, kMaxStringBytes);
+  auto result = engine.anonymize(text.value(), custom ? &*custom : nullptr, kMaxStringBytes);
   text.value() = {};  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
 }
 
-BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 2);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().receiver);
-  if (!instance) return failure(std::move(instance).error());
-  const Anonymizer& engine = *instance.value()->engine;
-  auto text = read_text(env, frame.value().arguments[0]);
-  if (!text) return failure(std::move(text).error());
-  auto custom = read_custom_entities(env, frame.value().arguments[1]);
-  if (!custom) return failure(std::move(custom).error());
+BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { return mask(env, info, false); }
 
-  const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = engine.anonymize(text.value(), terms, kMaxStringBytes);
-  text.value() = {};  // not needed while the result is built
-  if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_packed(env, pack_result(std::move(result).value()));
+BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
+  return mask(env, info, true);
 }
 
 // The instance is not needed to restore, but a receiver without one still

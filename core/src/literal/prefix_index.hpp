@@ -80,7 +80,7 @@ class PrefixIndex {
   std::uint32_t longest_at(std::string_view text, std::size_t p) const;
 
   std::vector<std::string_view> values_;
-  unsigned bitmap_bits_ = 10;           // about 64 bits per value, 1 KiB to 128 KiB
+  unsigned bitmap_bits_ = 10;           // about 64 bits per value, 2^10 to 2^20 bits (128 B to 128 KiB)
   std::vector<std::uint64_t> bitmap_;
   // The values sharing one prefix. Few: checked in turn, longest first.
   // Many: looked up by length, longest first.

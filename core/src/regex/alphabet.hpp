@@ -17,7 +17,9 @@ using ClassId = std::uint16_t;
 
 class Alphabet {
  public:
-  // Fails (returns false in ok) only if the pattern needs more than 65,536 classes.
+  // Cannot fail: Regex::compile refuses patterns of more than
+  // kMaxDistinctRanges character ranges first, which keeps the classes
+  // well within a ClassId.
   static Alphabet build(const SetTable& sets, bool track_words);
 
   std::size_t class_count() const noexcept { return word_.size(); }

@@ -11,7 +11,8 @@
 
 #include "regex/ast.hpp"
 #include "regex/program.hpp"
-#include "regex/regex.hpp"
+#include "regex/compile_error.hpp"
+#include "textveil/result.hpp"
 
 namespace textveil::regex {
 

@@ -114,7 +114,7 @@ class Parser {
     return n;
   }
 
-  // Parses {n}, {n,} or {n,m} at pos_; nullopt (with an error) if malformed.
+  // Parses {n}, {n,} or {n,m} at pos_; false, with error_ set, if malformed.
   bool parse_braces(int& min, int& max) {
     const std::size_t at = pos_;
     ++pos_;  // '{'

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "regex/ast.hpp"
-#include "regex/regex.hpp"
+#include "regex/compile_error.hpp"
+#include "textveil/result.hpp"
 
 namespace textveil::regex {
 

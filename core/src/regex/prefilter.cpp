@@ -191,16 +191,6 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
   return p;
 }
 
-std::string_view Prefilter::name() const noexcept {
-  switch (kind_) {
-    case Kind::None: return "none";
-    case Kind::PrefixLiteral: return "prefix-literal";
-    case Kind::InnerByte: return "inner-byte";
-    case Kind::StopBytes: return "stop-bytes";
-  }
-  return "none";
-}
-
 std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) const noexcept {
   const std::size_t n = text.size();
   switch (kind_) {

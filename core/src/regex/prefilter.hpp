@@ -33,7 +33,6 @@ class Prefilter {
   static Prefilter from_dfa(const Dfa& forward, const Alphabet& alphabet);
 
   Kind kind() const noexcept { return kind_; }
-  std::string_view name() const noexcept;
 
   // The next position >= from where a match may start, or text.size().
   std::size_t next_candidate(std::string_view text, std::size_t from) const noexcept;

@@ -275,7 +275,7 @@ Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view>
   if (!programs) return failure(std::move(programs).error());
   std::size_t ranges = 0;
   for (const auto& s : programs.value().sets.sets) ranges += s.ranges().size();
-  if (ranges > 30000) {
+  if (ranges > kMaxDistinctRanges) {
     return failure(CompileError{CompileErrorCode::PatternTooLarge, 0,
                                 "pattern too large: too many distinct characters at offset 0"});
   }

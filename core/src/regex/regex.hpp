@@ -22,32 +22,15 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/compile_error.hpp"
 #include "textveil/result.hpp"
 
 namespace textveil::regex {
 
-enum class CompileErrorCode {
-  UnsupportedConstruct,
-  UnsupportedEscape,
-  TrailingBackslash,
-  MissingParenthesis,
-  UnmatchedParenthesis,
-  MissingBracket,
-  InvalidRange,
-  EmptyClass,
-  MissingRepeatArgument,
-  InvalidRepeat,
-  RepeatTooLarge,
-  NestingTooDeep,
-  PatternTooLarge,
-  InvalidUtf8,
-};
-
-struct CompileError {
-  CompileErrorCode code;
-  std::size_t offset;  // byte offset into the pattern
-  std::string message;  // names the construct and the offset
-};
+// A pattern whose character classes hold more ranges than this in all is
+// refused (PatternTooLarge): the classes the alphabet makes of them stay
+// few enough for a 16-bit class id and small DFA rows.
+inline constexpr std::size_t kMaxDistinctRanges = 30000;
 
 struct Match {
   std::size_t start;
