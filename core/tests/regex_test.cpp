@@ -243,7 +243,7 @@ std::string random_text(std::mt19937& rng) {
 
 TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
   std::mt19937 rng(20261220);
-  int compared = 0;
+  int with_matches = 0;
   for (int p = 0; p < 1500; ++p) {
     const std::string pattern = random_pattern(rng, 0);
     auto re = Regex::compile(pattern);
@@ -252,12 +252,14 @@ TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
     ASSERT_TRUE(tree.ok());
     for (int t = 0; t < 20; ++t) {
       const std::string text = random_text(rng);
-      ASSERT_EQ(re.value().find_all(text), testing::backtrack_find_all(tree.value(), text))
+      const auto ours = re.value().find_all(text);
+      ASSERT_EQ(ours, testing::backtrack_find_all(tree.value(), text))
           << "pattern " << pattern << " text [" << text << "]";
-      ++compared;
+      if (!ours.empty()) ++with_matches;
     }
   }
-  EXPECT_GT(compared, 0);
+  // Not a comparison of empty results: many texts have matches.
+  EXPECT_GT(with_matches, 3000);
 }
 
 // A set finds what searching each pattern alone finds: the leftmost start
