@@ -12,8 +12,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
-const { toUnicodeExactRegExp } = require('../tools/unicode-exact-regexp.cjs');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { toUnicodeExactRegExp } = require('./support/unicode-exact-regexp.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 const { builtinTypes } = require('../lib/builtin-types');
 
 const repoRoot = path.resolve(__dirname, '..');

@@ -9,7 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { Anonymizer } = require('textveil');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
 

@@ -11,7 +11,7 @@ const { text: collect } = require('node:stream/consumers');
 
 const { thrown } = require('./support/thrown');
 const { Anonymizer, Restorer } = require('textveil');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const anonymizer = new Anonymizer(['email', 'phone', 'url']);
 

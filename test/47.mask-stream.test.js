@@ -11,7 +11,7 @@ const { pipeline } = require('node:stream/promises');
 const { text: collect } = require('node:stream/consumers');
 
 const { Anonymizer } = require('textveil');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const anonymizer = new Anonymizer(['email', 'phone', 'ip_address', 'url']);
 

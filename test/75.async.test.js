@@ -6,7 +6,7 @@ const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 
 const { Anonymizer } = require('textveil');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
 const INDEX = path.join(__dirname, '..', 'index.js');

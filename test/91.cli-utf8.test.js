@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { decodeUtf8 } = require('../bin/lib/utf8');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const strict = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 const decodes = (bytes) => {

@@ -9,7 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { topLevelNames, repeatedTopLevelName } = require('../bin/lib/json-object-keys');
-const { mulberry32 } = require('../tools/mulberry32.cjs');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const NAME_UNITS = ['a', 'B', '_', ' ', '"', '\\', '/', '{', '}', '[', ']', ',', ':', 'é', '😀', '\u0000', '\n'];
 

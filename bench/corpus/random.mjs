@@ -2,7 +2,7 @@
 // Math.random nor on the Node version.
 import { createRequire } from 'node:module';
 
-export const { mulberry32 } = createRequire(import.meta.url)('../../tools/mulberry32.cjs');
+export const { mulberry32 } = createRequire(import.meta.url)('../../test/support/mulberry32.cjs');
 
 export class Rng {
   constructor(seed) {

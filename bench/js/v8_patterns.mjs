@@ -5,7 +5,7 @@
 
 import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
-const { toUnicodeExactRegExp } = require('../../tools/unicode-exact-regexp.cjs');
+const { toUnicodeExactRegExp } = require('../../test/support/unicode-exact-regexp.cjs');
 const { builtinTypes } = require('../../lib/builtin-types.js');
 
 // { constant, entityType, label, pattern } per type, in the engine's tie order.
