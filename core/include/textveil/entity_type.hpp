@@ -69,7 +69,7 @@ inline constexpr std::array<EntityKind, kBuiltinTypeCount> kBuiltinEntityKinds =
 static_assert(static_cast<std::size_t>(EntityKind::Custom) == kBuiltinTypeCount);
 static_assert([] {
   for (std::size_t k = 0; k < kBuiltinTypeCount; ++k) {
-    if (builtin_row(static_cast<EntityKind>(k)) == nullptr) return false;
+    if (tie_rank(static_cast<EntityKind>(k)) == kBuiltinTypeCount) return false;
   }
   return true;
 }());
