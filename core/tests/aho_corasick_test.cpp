@@ -56,7 +56,7 @@ std::string describe(const std::vector<std::string>& patterns, std::string_view 
 
 AhoCorasick build(const std::vector<std::string>& patterns, Layout layout) {
   const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-  return AhoCorasick(views, layout);
+  return AhoCorasick(views, AhoCorasick::MatchKind::Both, layout);
 }
 
 std::vector<Hit> overlapping(const AhoCorasick& searcher, std::string_view text) {
@@ -222,6 +222,31 @@ TEST(AhoCorasickDifferential, AgreesWithNaiveOnRandomSmallCases) {
           expect_agrees_with_naive(patterns, searcher, random_text(alphabet, patterns, rng, pieces(rng)));
         }
       }
+    }
+  }
+}
+
+// A searcher built for one kind of search answers it as one built for both,
+// and holds one automaton's memory, not two.
+TEST(AhoCorasickDifferential, OneMatchKindBuildsOneAutomatonAndAnswersAsBoth) {
+  const Alphabet& ab = kAlphabets[0];
+  std::mt19937 rng(3);
+  for (int round = 0; round < 100; ++round) {
+    const std::vector<std::string> patterns = random_patterns(ab, rng);
+    const std::vector<std::string_view> views(patterns.begin(), patterns.end());
+    const AhoCorasick both(views, AhoCorasick::MatchKind::Both);
+    const AhoCorasick overlapping_only(views, AhoCorasick::MatchKind::Overlapping);
+    const AhoCorasick leftmost_only(views, AhoCorasick::MatchKind::LeftmostLongest);
+    for (int t = 0; t < 4; ++t) {
+      const std::string text = random_text(ab, patterns, rng, 40);
+      EXPECT_EQ(overlapping(overlapping_only, text), overlapping(both, text));
+      EXPECT_EQ(overlapping_only.scan(text).contains_pattern, both.scan(text).contains_pattern);
+      EXPECT_EQ(leftmost_longest(leftmost_only, text), leftmost_longest(both, text));
+    }
+    EXPECT_EQ(overlapping_only.any_pattern_inside_another(), both.any_pattern_inside_another());
+    if (std::any_of(patterns.begin(), patterns.end(), [](const std::string& p) { return !p.empty(); })) {
+      EXPECT_LT(overlapping_only.memory_bytes(), both.memory_bytes());
+      EXPECT_LT(leftmost_only.memory_bytes(), both.memory_bytes());
     }
   }
 }

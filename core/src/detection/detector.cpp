@@ -232,7 +232,7 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
       });
     }
     if (!short_terms.empty()) {
-      const literal::AhoCorasick searcher(short_terms);
+      const literal::AhoCorasick searcher(short_terms, literal::AhoCorasick::MatchKind::Overlapping);
       searcher.for_each_overlapping(text, [&](std::size_t id, std::size_t start, std::size_t end) {
         candidates.push_back({start, end, short_rank[id]});
       });

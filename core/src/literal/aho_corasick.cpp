@@ -323,13 +323,16 @@ struct AhoCorasick::Tables {
   Automaton reverse;
 };
 
-AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, Layout layout) {
+AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, MatchKind kind, Layout layout) {
   auto tables = std::make_unique<Tables>();
   tables->pattern_count = patterns.size();
+  const bool want_forward = kind != MatchKind::LeftmostLongest;
+  const bool want_reverse = kind != MatchKind::Overlapping;
 
-  Trie forward = build_trie(patterns);
+  Trie forward;
+  if (want_forward) forward = build_trie(patterns);
   Trie reverse;
-  {
+  if (want_reverse) {
     std::size_t total = 0;
     for (const std::string_view p : patterns) total += p.size();
     std::string bytes;
@@ -348,8 +351,8 @@ AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, Layout layo
   const bool dense = layout == Layout::Dense ||
                      (layout == Layout::Automatic && forward.dense_bytes() <= kDenseBudgetBytes &&
                       reverse.dense_bytes() <= kDenseBudgetBytes);
-  tables->forward = finish(std::move(forward), dense, true, &tables->pattern_inside_another);
-  tables->reverse = finish(std::move(reverse), dense, false, nullptr);
+  if (want_forward) tables->forward = finish(std::move(forward), dense, true, &tables->pattern_inside_another);
+  if (want_reverse) tables->reverse = finish(std::move(reverse), dense, false, nullptr);
   tables_ = std::move(tables);
 }
 
@@ -360,7 +363,9 @@ AhoCorasick& AhoCorasick::operator=(AhoCorasick&&) noexcept = default;
 std::size_t AhoCorasick::pattern_count() const noexcept { return tables_ ? tables_->pattern_count : 0; }
 
 AhoCorasick::Layout AhoCorasick::layout() const noexcept {
-  return tables_ && tables_->forward.dense() ? Layout::Dense : Layout::Sparse;
+  if (!tables_) return Layout::Sparse;
+  const Automaton& built = tables_->forward.empty() ? tables_->reverse : tables_->forward;
+  return built.dense() ? Layout::Dense : Layout::Sparse;
 }
 
 std::size_t AhoCorasick::memory_bytes() const noexcept {

@@ -1,7 +1,8 @@
-// Searches a text for many fixed byte strings at once (Aho–Corasick). Three
+// Searches a text for many fixed byte strings at once (Aho–Corasick). Two
 // callers share it: custom terms want every occurrence, overlapping ones
-// too; masking and restoring want leftmost-longest non-overlapping
-// occurrences; restoring also asks the two cheap questions at the bottom.
+// too (MatchKind::Overlapping); restoring with keys of many lengths wants
+// leftmost-longest non-overlapping occurrences and asks the two cheap
+// questions at the bottom (MatchKind::Both).
 //
 // Patterns are byte strings compared byte for byte; pattern ids are their
 // indexes in the constructor's list. Empty patterns keep their id but are
@@ -34,9 +35,16 @@ class AhoCorasick {
   // 13 bytes per state). Forcing one is for tests and benchmarks.
   enum class Layout { Automatic, Dense, Sparse };
 
+  // What the searcher will be asked: each needs an automaton of its own,
+  // and only what is asked for is built. Overlapping serves
+  // for_each_overlapping, scan and any_pattern_inside_another;
+  // LeftmostLongest serves for_each_leftmost_longest. Asking a searcher
+  // what it was not built for finds nothing.
+  enum class MatchKind { Overlapping, LeftmostLongest, Both };
+
   // The views are read during construction only. Total pattern bytes must
   // stay below 4 GiB (state ids are 32-bit).
-  explicit AhoCorasick(std::span<const std::string_view> patterns,
+  explicit AhoCorasick(std::span<const std::string_view> patterns, MatchKind kind = MatchKind::Both,
                        Layout layout = Layout::Automatic);
   ~AhoCorasick();
   AhoCorasick(AhoCorasick&&) noexcept;
