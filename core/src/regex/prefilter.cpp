@@ -150,6 +150,12 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
     }
     p.set_[b] = !range_keeps(first, last);
   }
+  return from_stop_bytes(p.set_);
+}
+
+Prefilter Prefilter::from_stop_bytes(const std::array<bool, 256>& stops) {
+  Prefilter p;
+  p.set_ = stops;
   bool any = false;
   for (bool s : p.set_) any |= s;
   if (!any) return Prefilter();
@@ -191,7 +197,21 @@ Prefilter Prefilter::from_dfa(const Dfa& forward, const Alphabet& alphabet) {
   return p;
 }
 
-std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) const noexcept {
+bool Prefilter::stop_scan_runs_here(StopScan scan) noexcept {
+  switch (scan) {
+    case StopScan::Fastest:
+    case StopScan::Scalar: return true;
+    case StopScan::Sse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from, StopScan scan) const noexcept {
   const std::size_t n = text.size();
   switch (kind_) {
     case Kind::None:
@@ -214,14 +234,14 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from) c
       // Where stops are dense (digits in logs), the next byte often is one.
       if (i < n && set_[s[i]]) return i;
 #if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
-      if (nibble_tables_ && cpu_has_ssse3()) {
+      if (scan == StopScan::Fastest && nibble_tables_ && cpu_has_ssse3()) {
         i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
         while (i < n && !set_[s[i]]) ++i;
         return i;
       }
 #endif
 #if defined(__SSE2__)
-      if (ascii_range_) {
+      if (scan != StopScan::Scalar && ascii_range_) {
         // Sixteen bytes at a time: flag the ASCII stop range and every
         // non-ASCII byte, then let the table decide the flagged ones.
         const __m128i lo = _mm_set1_epi8(static_cast<char>(range_lo_));

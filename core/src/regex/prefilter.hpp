@@ -31,11 +31,22 @@ class Prefilter {
   static Prefilter from_tree(const Node& root);
   // From the idle states of a complete forward DFA.
   static Prefilter from_dfa(const Dfa& forward, const Alphabet& alphabet);
+  // StopBytes for a set of stop bytes (None for an empty set): what
+  // from_dfa ends with, and what tests build directly.
+  static Prefilter from_stop_bytes(const std::array<bool, 256>& stops);
 
   Kind kind() const noexcept { return kind_; }
 
+  // How StopBytes looks for the next stop: the fastest way this CPU has
+  // (SSSE3 nibble tables where the set allows, else SSE2 over an ASCII
+  // range, else a table per byte), or one of the slower ways, which tests
+  // run too since this machine never takes them by itself.
+  enum class StopScan { Fastest, Sse2, Scalar };
+  static bool stop_scan_runs_here(StopScan scan) noexcept;
+
   // The next position >= from where a match may start, or text.size().
-  std::size_t next_candidate(std::string_view text, std::size_t from) const noexcept;
+  std::size_t next_candidate(std::string_view text, std::size_t from,
+                             StopScan scan = StopScan::Fastest) const noexcept;
 
  private:
   Kind kind_ = Kind::None;
