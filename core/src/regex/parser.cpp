@@ -45,6 +45,33 @@ std::string describe_char(char32_t c) {
 CharSet digit_set() { return CharSet::from_ranges(unicode::decimal_digit_ranges()); }
 CharSet space_set() { return CharSet::from_ranges(unicode::white_space_ranges()); }
 
+// What `\c` stands for, in a class or out of one: a set (\d, \s), one
+// character (a control escape, escaped punctuation), the word boundary
+// (\b, outside classes only), or nothing this dialect has.
+struct Escape {
+  enum class Kind { Set, Char, WordBoundary, Unsupported };
+  Kind kind = Kind::Unsupported;
+  CharSet set;
+  char32_t ch = 0;
+};
+
+Escape escape_of(char32_t c) {
+  Escape e;
+  if (c == 'b') {
+    e.kind = Escape::Kind::WordBoundary;
+  } else if (c == 'd' || c == 's') {
+    e.kind = Escape::Kind::Set;
+    e.set = c == 'd' ? digit_set() : space_set();
+  } else if (auto ctl = control_escape(c)) {
+    e.kind = Escape::Kind::Char;
+    e.ch = *ctl;
+  } else if (is_ascii_punctuation(c)) {
+    e.kind = Escape::Kind::Char;
+    e.ch = c;
+  }
+  return e;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view p) : p_(p) {}
@@ -244,20 +271,14 @@ class Parser {
     if (!ch) return std::nullopt;
     Node n;
     n.kind = Node::Kind::Chars;
-    if (*ch == 'b') {
-      n.kind = Node::Kind::WordBoundary;
-    } else if (*ch == 'd') {
-      n.chars = digit_set();
-    } else if (*ch == 's') {
-      n.chars = space_set();
-    } else if (auto ctl = control_escape(*ch)) {
-      n.chars = CharSet::single(*ctl);
-    } else if (is_ascii_punctuation(*ch)) {
-      n.chars = CharSet::single(*ch);
-    } else {
-      fail(CompileErrorCode::UnsupportedEscape, at,
-           "unsupported escape `\\" + describe_char(*ch) + "`");
-      return std::nullopt;
+    Escape e = escape_of(*ch);
+    switch (e.kind) {
+      case Escape::Kind::WordBoundary: n.kind = Node::Kind::WordBoundary; break;
+      case Escape::Kind::Set: n.chars = std::move(e.set); break;
+      case Escape::Kind::Char: n.chars = CharSet::single(e.ch); break;
+      case Escape::Kind::Unsupported:
+        fail(CompileErrorCode::UnsupportedEscape, at, "unsupported escape `\\" + describe_char(*ch) + "`");
+        return std::nullopt;
     }
     return n;
   }
@@ -286,17 +307,17 @@ class Parser {
     }
     auto ch = next_char();
     if (!ch) return std::nullopt;
-    if (*ch == 'd' || *ch == 's') {
-      item.is_set = true;
-      item.set = *ch == 'd' ? digit_set() : space_set();
-    } else if (auto ctl = control_escape(*ch)) {
-      item.ch = *ctl;
-    } else if (is_ascii_punctuation(*ch)) {
-      item.ch = *ch;
-    } else {
-      fail(CompileErrorCode::UnsupportedEscape, at,
-           "unsupported escape `\\" + describe_char(*ch) + "` in class");
-      return std::nullopt;
+    Escape e = escape_of(*ch);
+    switch (e.kind) {
+      case Escape::Kind::Set:
+        item.is_set = true;
+        item.set = std::move(e.set);
+        break;
+      case Escape::Kind::Char: item.ch = e.ch; break;
+      case Escape::Kind::WordBoundary:  // no boundary inside a class
+      case Escape::Kind::Unsupported:
+        fail(CompileErrorCode::UnsupportedEscape, at, "unsupported escape `\\" + describe_char(*ch) + "` in class");
+        return std::nullopt;
     }
     return item;
   }
