@@ -4,6 +4,7 @@
 #include <random>
 
 #include "restore.hpp"
+#include "support/key_words.hpp"
 #include "textveil/anonymizer.hpp"
 
 namespace textveil {
@@ -42,13 +43,7 @@ TEST(Deanonymize, RuleCases) {
 // empty values.
 TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
   std::mt19937 rng(42);
-  const char alphabet[] = "abK_";
-  auto word = [&](std::size_t max) {
-    std::string s;
-    const std::size_t n = rng() % (max + 1);
-    for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 4]);
-    return s;
-  };
+  auto word = [&](std::size_t max) { return testing::key_word(rng, max); };
   // Keys of more than sixteen lengths take the automaton; fewer, the
   // look-up by length. Fillers z y...y x never occur and nest in nothing.
   Mapping fillers;

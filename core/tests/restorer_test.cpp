@@ -6,6 +6,7 @@
 
 #include "literal/placeholder_keys.hpp"
 #include "restore.hpp"
+#include "support/key_words.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
 
@@ -143,13 +144,7 @@ TEST(RestoreDifferential, DigitLabelsWhereATailRunsIntoALabel) {
 // Any key set: short keys over a small alphabet nest, overlap and chain.
 TEST(RestoreDifferential, PiecesAgreeWithTheSequentialRuleForAnyKeys) {
   std::mt19937 rng(11);
-  const char alphabet[] = "abK_";
-  auto word = [&](std::size_t max) {
-    std::string s;
-    const std::size_t n = rng() % (max + 1);
-    for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % 4]);
-    return s;
-  };
+  auto word = [&](std::size_t max) { return testing::key_word(rng, max); };
   int held = 0;
   for (int round = 0; round < 20000; ++round) {
     Mapping m;

@@ -4,14 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <tmmintrin.h>
-#define TEXTVEIL_HAVE_NIBBLE_SEARCH 1
-#endif
-
+#include "regex/bytes16.hpp"
 #include "unicode/utf8.hpp"
 
 namespace textveil::regex {
@@ -26,20 +19,19 @@ bool single_char(const Node& n, char32_t& cp) {
 }
 
 
-#if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
-// Sixteen bytes per step with two table shuffles (SSSE3, checked at run time).
+#if defined(TEXTVEIL_HAVE_BYTES16_LOOKUP)
+// Sixteen bytes per step with two table look-ups (SSSE3, checked at run
+// time): a byte stops where its two nibbles' entries share a bit.
 __attribute__((target("ssse3"))) std::size_t nibble_search(const unsigned char* s, std::size_t i,
                                                             std::size_t n, const unsigned char* low,
                                                             const unsigned char* high) {
-  const __m128i low_t = _mm_load_si128(reinterpret_cast<const __m128i*>(low));
-  const __m128i high_t = _mm_load_si128(reinterpret_cast<const __m128i*>(high));
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i zero = _mm_setzero_si128();
+  using simd::Bytes16;
+  const Bytes16 low_table = Bytes16::load(low);
+  const Bytes16 high_table = Bytes16::load(high);
   while (i + 16 <= n) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i lo = _mm_shuffle_epi8(low_t, _mm_and_si128(v, nibble));
-    const __m128i hi = _mm_shuffle_epi8(high_t, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
-    const unsigned none = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(lo, hi), zero)));
+    const Bytes16 v = Bytes16::load(s + i);
+    const Bytes16 both = v.low_nibbles().lookup_in(low_table) & v.high_nibbles().lookup_in(high_table);
+    const unsigned none = both.equal(Bytes16::zero()).top_bits();
     if (none != 0xFFFF) return i + static_cast<unsigned>(__builtin_ctz(~none & 0xFFFF));
     i += 16;
   }
@@ -202,7 +194,7 @@ bool Prefilter::stop_scan_runs_here(StopScan scan) noexcept {
     case StopScan::Fastest:
     case StopScan::Scalar: return true;
     case StopScan::Sse2:
-#if defined(__SSE2__)
+#if defined(TEXTVEIL_HAVE_BYTES16)
       return true;
 #else
       return false;
@@ -233,24 +225,25 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from, S
       std::size_t i = from;
       // Where stops are dense (digits in logs), the next byte often is one.
       if (i < n && set_[s[i]]) return i;
-#if defined(TEXTVEIL_HAVE_NIBBLE_SEARCH)
+#if defined(TEXTVEIL_HAVE_BYTES16_LOOKUP)
       if (scan == StopScan::Fastest && nibble_tables_ && cpu_has_ssse3()) {
         i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
         while (i < n && !set_[s[i]]) ++i;
         return i;
       }
 #endif
-#if defined(__SSE2__)
+#if defined(TEXTVEIL_HAVE_BYTES16)
       if (scan != StopScan::Scalar && ascii_range_) {
         // Sixteen bytes at a time: flag the ASCII stop range and every
         // non-ASCII byte, then let the table decide the flagged ones.
-        const __m128i lo = _mm_set1_epi8(static_cast<char>(range_lo_));
-        const __m128i width = _mm_set1_epi8(static_cast<char>(range_hi_ - range_lo_));
+        using simd::Bytes16;
+        const Bytes16 lo = Bytes16::splat(range_lo_);
+        const Bytes16 width = Bytes16::splat(static_cast<unsigned char>(range_hi_ - range_lo_));
         while (i + 16 <= n) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-          const __m128i t = _mm_sub_epi8(v, lo);
-          const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(t, width), t);
-          unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(in_range) | _mm_movemask_epi8(v));
+          const Bytes16 v = Bytes16::load(s + i);
+          const Bytes16 t = v - lo;
+          const Bytes16 in_range = t.min_unsigned(width).equal(t);
+          unsigned mask = in_range.top_bits() | v.top_bits();
           while (mask != 0) {
             const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
             if (set_[s[i + k]]) return i + k;
