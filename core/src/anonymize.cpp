@@ -3,11 +3,11 @@
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
 // with its mapping gives back the input.
-#include <algorithm>
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
 #include "masking.hpp"
+#include "replacement_growth.hpp"
 #include "random/uuid.hpp"
 #include "textveil/anonymizer.hpp"
 
@@ -82,14 +82,9 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
   const auto placeholder_of_entity = [&](std::size_t i) -> const std::string& {
     return placeholders[d.value_of_entity[i]];
   };
-  std::size_t shortest_value = static_cast<std::size_t>(-1), most_growth = 0;
-  for (std::size_t i = 0; i < d.values.size(); ++i) {
-    shortest_value = std::min(shortest_value, d.values[i].size());
-    if (placeholders[i].size() > d.values[i].size()) {
-      most_growth = std::max(most_growth, placeholders[i].size() - d.values[i].size());
-    }
-  }
-  if (masked_size_bound(text.size(), shortest_value, most_growth) > max_output_bytes &&
+  ReplacementGrowth growth;
+  for (std::size_t i = 0; i < d.values.size(); ++i) growth.add(d.values[i].size(), placeholders[i].size());
+  if (growth.bound(text.size()) > max_output_bytes &&
       masked_size(text, result.entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
     return failure(output_too_large(max_output_bytes));
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,13 +16,18 @@
 namespace textveil {
 
 // Placeholders are the type's label upper-cased, '_', and 32 random hex
-// digits; the label is upper-cased once per distinct label.
+// digits; the label is upper-cased once per distinct label, and looked up
+// by its view, so a placeholder costs no copy of its label.
 class PlaceholderMaker {
  public:
   std::string make(const EntityType& type, std::string_view hex);
 
  private:
-  std::unordered_map<std::string, std::string> upper_labels_;
+  struct LabelHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view label) const noexcept { return std::hash<std::string_view>{}(label); }
+  };
+  std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>> upper_labels_;  // label -> upper-cased
 };
 
 // `placeholder_of_entity(i)` names entity i's placeholder; `mask_gap(out,
@@ -77,17 +83,6 @@ std::size_t masked_size(std::string_view text, const std::vector<DetectedEntity>
   }
   count_gap(text.substr(pos));
   return size;
-}
-
-// What no masked text of `text_bytes` can exceed when values have at least
-// `shortest_value` bytes and a placeholder is at most `most_growth` bytes
-// longer than its value; saturates.
-inline std::size_t masked_size_bound(std::size_t text_bytes, std::size_t shortest_value, std::size_t most_growth) {
-  const std::size_t occurrences = shortest_value == 0 ? text_bytes : text_bytes / shortest_value;
-  if (most_growth != 0 && occurrences > (static_cast<std::size_t>(-1) - text_bytes) / most_growth) {
-    return static_cast<std::size_t>(-1);
-  }
-  return text_bytes + occurrences * most_growth;
 }
 
 }  // namespace textveil

@@ -14,6 +14,7 @@
 #include "literal/growing_literal_index.hpp"
 #include "literal/placeholder_keys.hpp"
 #include "masking.hpp"
+#include "replacement_growth.hpp"
 #include "random/uuid.hpp"
 #include "restore.hpp"
 #include "restoring/compiled_keys.hpp"
@@ -33,10 +34,8 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   bool all_shaped = true;  // every key has the placeholder shape and its own tail
   mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
   mutable std::size_t compiled_entries = 0;
-  std::size_t shortest_key = static_cast<std::size_t>(-1);
-  std::size_t shortest_value = static_cast<std::size_t>(-1);
-  std::size_t most_masking_growth = 0;  // of a placeholder over its value
-  std::size_t most_growth = 0;  // of a value over its key
+  ReplacementGrowth masking_growth;    // of placeholders over their values
+  ReplacementGrowth restoring_growth;  // of values over their keys
   std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
   std::uint64_t call = 0;
   PlaceholderMaker maker;
@@ -44,18 +43,12 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::uint32_t add_key(std::string placeholder, std::string value) {
     const auto id = static_cast<std::uint32_t>(entries.size());
     MappingEntry& e = entries.emplace_back(MappingEntry{std::move(placeholder), std::move(value)});
-    if (!literal::PlaceholderKeys::has_placeholder_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
+    if (!literal::PlaceholderKeys::has_digit_label_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
       other_keys.insert(e.placeholder);
     }
-    if (values.add(e.value, id)) {
-      shortest_value = std::min(shortest_value, e.value.size());
-      if (e.placeholder.size() > e.value.size()) {
-        most_masking_growth = std::max(most_masking_growth, e.placeholder.size() - e.value.size());
-      }
-    }
-    shortest_key = std::min(shortest_key, e.placeholder.size());
-    if (e.value.size() > e.placeholder.size()) most_growth = std::max(most_growth, e.value.size() - e.placeholder.size());
+    if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
+    restoring_growth.add(e.placeholder.size(), e.value.size());
     return id;
   }
 
@@ -64,7 +57,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // session already has.
   bool taken(const std::string& key) const {
     return other_keys.count(key) != 0 ||
-           (literal::PlaceholderKeys::has_placeholder_shape(key) && shaped.has_tail_of(key));
+           (literal::PlaceholderKeys::has_digit_label_shape(key) && shaped.has_tail_of(key));
   }
   std::string fresh_placeholder(const EntityType& type, std::string_view hex) {
     std::string p = maker.make(type, hex);
@@ -85,34 +78,31 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return *compiled;
   }
 
-  // What no masked text of `text_bytes` can exceed in this session.
-  std::size_t values_size_bound(std::size_t text_bytes) const {
-    return masked_size_bound(text_bytes, shortest_value, most_masking_growth);
+  std::string_view value_of(std::size_t id) const { return entries[id].value; }
+
+  bool one_pass_possible() const override {
+    return all_shaped ? !shaped.labels_hold_hex() : compiled_keys().one_pass_possible();
   }
 
-  bool one_pass_possible() const override { return all_shaped || compiled_keys().one_pass_possible(); }
+  bool one_pass_possible_in(std::string_view text) const override {
+    return all_shaped ? one_pass_possible() || shaped.one_pass_holds_in(text)
+                      : compiled_keys().one_pass_possible_in(text);
+  }
 
   restoring::OnePassResult restore_once(std::string_view text) const override {
     if (!all_shaped) return compiled_keys().restore_once(text);
-    return restoring::restore_once(text, restoring::ShapeKeys{shaped},
-                                   [this](std::size_t id) -> std::string_view { return entries[id].value; });
+    return restoring::restore_once(text, restoring::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
   }
 
   std::size_t restored_size_once(std::string_view text, std::size_t limit) const override {
     if (!all_shaped) return compiled_keys().restored_size_once(text, limit);
-    const std::size_t bound =
-        restoring::restored_size_bound(text.size(), entries.empty() ? 0 : shortest_key, most_growth);
+    const std::size_t bound = restoring_growth.bound(text.size());
     if (bound <= limit) return bound;
-    return restoring::restored_size(text, restoring::ShapeKeys{shaped},
-                                    [this](std::size_t id) -> std::string_view { return entries[id].value; });
+    return restoring::restored_size(text, restoring::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
   }
 
-  std::optional<std::string> restore(std::string_view text, std::size_t limit) const override {
-    if (!all_shaped) return compiled_keys().restore(text, limit);
-    if (restored_size_once(text, limit) <= limit) {
-      restoring::OnePassResult r = restore_once(text);
-      if (r.exact) return std::move(r.text);
-    }
+  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override {
+    if (!all_shaped) return compiled_keys().restore_by_rule(text, limit);
     const std::vector<MappingEntry> all(entries.begin(), entries.end());
     return restore_by_length_within(text, all, limit);
   }
@@ -175,7 +165,7 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
   };
   const auto placeholder_of_id = [&](std::size_t id) -> const std::string& { return s.entries[id].placeholder; };
   if (text.size() > max_output_bytes ||
-      (s.values_size_bound(text.size()) > max_output_bytes &&
+      (s.masking_growth.bound(text.size()) > max_output_bytes &&
        masked_size(text, result.entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
     return failure(output_too_large(max_output_bytes));
   }

@@ -99,6 +99,18 @@ TEST(Session, RestorerSeesPlaceholdersDrawnAfterItWasMade) {
   EXPECT_EQ(restorer.write(r.anonymized_text).value() + restorer.end().value(), "to ann@example.com");
 }
 
+// Placeholders of a type named with digits restore through the session's
+// own table too, glued to each other or not.
+TEST(Session, DigitLabelsRestore) {
+  AnonymizerSession s(make_anonymizer({EntityKind::Email}), {});
+  const CustomEntities codes{{EntityType::custom("2fa"), {"123456", "654321"}}};
+  const std::string text = "codes 123456654321 and 123456, mail a@b.co";
+  const auto r = mask(s, text, &codes);
+  EXPECT_EQ(r.anonymized_text.find("123456"), std::string::npos);
+  EXPECT_EQ(s.deanonymize(r.anonymized_text).value(), text);
+  EXPECT_EQ(s.restorer().restore(r.anonymized_text).value(), text);
+}
+
 // A conversation of random turns: each turn restores with its own mapping
 // and with the session's, no value seen so far stands in the clear, and a
 // value keeps one placeholder throughout.

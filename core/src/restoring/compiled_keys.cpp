@@ -44,11 +44,9 @@ decltype(auto) CompiledKeys::with_searcher(F&& f) const {
 
 CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(std::move(mapping))) {
   keys_.reserve(entries_.size());
-  shortest_key_ = entries_.empty() ? 0 : static_cast<std::size_t>(-1);
   for (const MappingEntry& e : entries_) {
     keys_.push_back(e.placeholder);
-    shortest_key_ = std::min(shortest_key_, e.placeholder.size());
-    if (e.value.size() > e.placeholder.size()) most_growth_ = std::max(most_growth_, e.value.size() - e.placeholder.size());
+    growth_.add(e.placeholder.size(), e.value.size());
   }
   if (keys_.empty()) {
     one_pass_possible_ = true;  // nothing to replace
@@ -97,23 +95,13 @@ OnePassResult CompiledKeys::restore_once(std::string_view text) const {
 }
 
 std::size_t CompiledKeys::restored_size_once(std::string_view text, std::size_t limit) const {
-  const std::size_t bound = restored_size_bound(text.size(), shortest_key_, most_growth_);
-  if (bound <= limit || entries_.empty()) return std::min(bound, limit);
+  const std::size_t bound = growth_.bound(text.size());
+  if (bound <= limit || entries_.empty()) return bound;
   const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
   return with_searcher([&](const auto& keys) { return restoring::restored_size(text, keys, value_of); });
 }
 
-std::optional<std::string> CompiledKeys::restore(std::string_view text, std::size_t limit) const {
-  if (entries_.empty()) {
-    if (text.size() > limit) return std::nullopt;
-    return std::string(text);
-  }
-  // A one pass longer than the limit may still be inexact, and the rule's
-  // own text shorter: then the rule decides, step by step.
-  if (one_pass_possible_in(text) && restored_size_once(text, limit) <= limit) {
-    OnePassResult r = restore_once(text);
-    if (r.exact) return std::move(r.text);
-  }
+std::optional<std::string> CompiledKeys::restore_by_rule(std::string_view text, std::size_t limit) const {
   return restore_by_length_within(text, entries_, limit);
 }
 

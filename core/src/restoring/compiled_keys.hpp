@@ -14,6 +14,7 @@
 #include "literal/aho_corasick.hpp"
 #include "literal/key_table.hpp"
 #include "literal/placeholder_keys.hpp"
+#include "replacement_growth.hpp"
 #include "restoring/restore_keys.hpp"
 #include "textveil/anonymizer.hpp"
 
@@ -32,11 +33,10 @@ class CompiledKeys final : public RestoreKeys {
   CompiledKeys& operator=(const CompiledKeys&) = delete;
 
   bool one_pass_possible() const override { return one_pass_possible_; }
-  // Also true where the key set allows the one pass for this text only.
-  bool one_pass_possible_in(std::string_view text) const;
+  bool one_pass_possible_in(std::string_view text) const override;
   OnePassResult restore_once(std::string_view text) const override;
   std::size_t restored_size_once(std::string_view text, std::size_t limit) const override;
-  std::optional<std::string> restore(std::string_view text, std::size_t limit) const override;
+  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
 
   bool empty() const noexcept { return entries_.empty(); }
@@ -56,8 +56,7 @@ class CompiledKeys final : public RestoreKeys {
   std::vector<std::string_view> sorted_keys_;  // for pending_key_prefix, unless shaped
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
-  std::size_t shortest_key_ = 0;
-  std::size_t most_growth_ = 0;  // of a value over its key
+  ReplacementGrowth growth_;  // of values over their keys
 };
 
 }  // namespace textveil::restoring

@@ -64,15 +64,4 @@ std::size_t restored_size(std::string_view text, const Keys& keys, const ValueOf
   return size;
 }
 
-// What no restored text of `text_bytes` can exceed, when every key has at
-// least `shortest_key` bytes and a value is at most `most_growth` bytes
-// longer than its key; saturates.
-inline std::size_t restored_size_bound(std::size_t text_bytes, std::size_t shortest_key, std::size_t most_growth) {
-  const std::size_t occurrences = shortest_key == 0 ? text_bytes + 1 : text_bytes / shortest_key;
-  if (most_growth != 0 && occurrences > (static_cast<std::size_t>(-1) - text_bytes) / most_growth) {
-    return static_cast<std::size_t>(-1);
-  }
-  return text_bytes + occurrences * most_growth;
-}
-
 }  // namespace textveil::restoring

@@ -19,16 +19,32 @@ class RestoreKeys {
   // another, no proper suffix of one a proper prefix of one.
   virtual bool one_pass_possible() const = 0;
 
-  // The one pass; only when one_pass_possible().
+  // Also true where the keys allow the one pass for this text only
+  // (placeholders whose labels hold digits).
+  virtual bool one_pass_possible_in(std::string_view text) const = 0;
+
+  // The one pass; only where one_pass_possible_in(text).
   virtual OnePassResult restore_once(std::string_view text) const = 0;
 
   // The size restore_once(text) would have: cheap when a bound shows it
   // cannot pass `limit` (then the bound), else one counting pass.
   virtual std::size_t restored_size_once(std::string_view text, std::size_t limit) const = 0;
 
-  // The restore rule's text, by the one pass where it is exact; nothing
-  // when it would be longer than `limit`, found before it is built.
-  virtual std::optional<std::string> restore(std::string_view text, std::size_t limit) const = 0;
+  // The restore rule's text, by the one pass where it is allowed, within
+  // the limit and exact; nothing when it would be longer than `limit`,
+  // found before it is built. A one pass longer than the limit may still
+  // be inexact, and the rule's own text shorter: then the rule decides,
+  // step by step.
+  std::optional<std::string> restore(std::string_view text, std::size_t limit) const {
+    if (one_pass_possible_in(text) && restored_size_once(text, limit) <= limit) {
+      OnePassResult r = restore_once(text);
+      if (r.exact) return std::move(r.text);
+    }
+    return restore_by_rule(text, limit);
+  }
+
+  // The sequential rule taken one key length at a time (restore.hpp).
+  virtual std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const = 0;
 
   // Where the longest suffix of `text` that could still become the start
   // of a key begins; earlier is allowed, later is not.
