@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "literal/growing_literal_index.hpp"
+#include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
 #include "masking.hpp"
 #include "replacement_growth.hpp"
 #include "random/uuid.hpp"
 #include "restore.hpp"
 #include "restoring/compiled_keys.hpp"
-#include "restoring/key_searchers.hpp"
 #include "restoring/restore_keys.hpp"
 
 namespace textveil {
@@ -91,14 +91,14 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   restoring::OnePassResult restore_once(std::string_view text) const override {
     if (!all_shaped) return compiled_keys().restore_once(text);
-    return restoring::restore_once(text, restoring::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
+    return restoring::restore_once(text, literal::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
   }
 
   std::size_t restored_size_once(std::string_view text, std::size_t limit) const override {
     if (!all_shaped) return compiled_keys().restored_size_once(text, limit);
     const std::size_t bound = restoring_growth.bound(text.size());
     if (bound <= limit) return bound;
-    return restoring::restored_size(text, restoring::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
+    return restoring::restored_size(text, literal::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
   }
 
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override {

@@ -29,8 +29,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "literal/aho_corasick.hpp"
-#include "literal/prefix_index.hpp"
+#include "literal/literal_searcher.hpp"
 #include "regex/regex.hpp"
 #include "unicode/utf8.hpp"
 
@@ -209,33 +208,25 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
 
   if (custom_entities != nullptr) {
-    // Long terms (deny lists of names) go to a prefix index, which costs
-    // next to nothing to build; the few short ones to an automaton. At one
-    // start only the best-ranked term can win, so the index names just it.
-    std::vector<std::string_view> long_terms, short_terms;
-    std::vector<std::uint32_t> long_rank, short_rank;
+    // At one start only the best-ranked term can win, so the search names
+    // just it; ids are positions in `terms`, ranks follow.
+    std::vector<std::string_view> terms;
+    std::vector<std::uint32_t> rank_of_term;
     std::unordered_set<std::string_view> seen;
     for (const CustomTermList& list : *custom_entities) {
       for (const std::string& term : list.terms) {
         const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
         type_of_rank.push_back(&list.entity_type);
         if (term.empty() || !seen.insert(term).second) continue;
-        const bool is_long = term.size() >= literal::PrefixIndex::kMinLength;
-        (is_long ? long_terms : short_terms).push_back(term);
-        (is_long ? long_rank : short_rank).push_back(rank);
+        terms.push_back(term);
+        rank_of_term.push_back(rank);
       }
     }
-    if (!long_terms.empty()) {
-      const literal::PrefixIndex index(long_terms);
-      index.for_each_first_ranked(text, [&](std::size_t id, std::size_t start, std::size_t end) {
-        candidates.push_back({start, end, long_rank[id]});
-      });
-    }
-    if (!short_terms.empty()) {
-      const literal::AhoCorasick searcher(short_terms, literal::AhoCorasick::MatchKind::Overlapping);
-      searcher.for_each_overlapping(text, [&](std::size_t id, std::size_t start, std::size_t end) {
-        candidates.push_back({start, end, short_rank[id]});
-      });
+    if (!terms.empty()) {
+      const literal::LiteralSearcher searcher(terms, literal::MatchKind::FirstAtEachStart);
+      for (const literal::LiteralMatch& m : searcher.first_at_each_start(text)) {
+        candidates.push_back({m.start, m.end, rank_of_term[m.id]});
+      }
     }
   }
 

@@ -1,5 +1,6 @@
-// Leftmost-longest search for a set of literals that keeps growing: the
-// values a masking session has seen. Adding a value costs O(1) amortised
+// Search for a set of literals that may keep growing: the values a masking
+// session has seen (leftmost-longest), or a deny list (the first-listed
+// term at each start). Adding a value costs O(1) amortised
 // and a search O(text + matches), whatever the number of values, since
 // nothing is rebuilt per search: a bitmap of hashed four-byte prefixes
 // (doubled as values come, so it stays sparse) rejects almost every
@@ -52,6 +53,19 @@ class GrowingLiteralIndex {
     }
   }
 
+  // f(id, start, end) at every start where some value occurs, naming the
+  // value with the smallest id there; occurrences may overlap. With ids
+  // given in rank order, that is the best-ranked term at each start.
+  template <class F>
+  void for_each_first_ranked(std::string_view text, F&& f) const {
+    if (ids_.empty()) return;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+      std::size_t length = 0;
+      const std::uint32_t id = smallest_at(text, p, length);
+      if (id != kNoId) f(id, p, p + length);
+    }
+  }
+
  private:
   static constexpr std::size_t kPrefix = 4;
   static constexpr unsigned kMinBits = 10;
@@ -71,7 +85,10 @@ class GrowingLiteralIndex {
   }
   void grow_bitmap();
 
-  std::uint32_t longest_at(std::string_view text, std::size_t p, std::size_t& length) const {
+  // f(length, id) for each value at p, longest first; f returns whether to
+  // go on.
+  template <class F>
+  void for_each_at(std::string_view text, std::size_t p, F&& f) const {
     const std::size_t left = text.size() - p;
     if (left >= kPrefix && !lengths_by_prefix_.empty()) {
       const std::uint32_t prefix = prefix_at(text.data() + p);
@@ -82,10 +99,7 @@ class GrowingLiteralIndex {
           for (const std::uint32_t len : group->second) {
             if (len > left) continue;
             const std::uint32_t id = ids_.find(text.substr(p, len));
-            if (id != kNoId) {
-              length = len;
-              return id;
-            }
+            if (id != kNoId && !f(std::size_t{len}, id)) return;
           }
         }
       }
@@ -94,12 +108,28 @@ class GrowingLiteralIndex {
     for (std::size_t len = kPrefix - 1; short_lengths != 0 && len >= 1; --len) {
       if ((short_lengths & (1u << len)) == 0 || len > left) continue;
       const std::uint32_t id = ids_.find(text.substr(p, len));
-      if (id != kNoId) {
-        length = len;
-        return id;
-      }
+      if (id != kNoId && !f(len, id)) return;
     }
-    return kNoId;
+  }
+  std::uint32_t longest_at(std::string_view text, std::size_t p, std::size_t& length) const {
+    std::uint32_t found = kNoId;
+    for_each_at(text, p, [&](std::size_t len, std::uint32_t id) {
+      found = id;
+      length = len;
+      return false;
+    });
+    return found;
+  }
+  std::uint32_t smallest_at(std::string_view text, std::size_t p, std::size_t& length) const {
+    std::uint32_t found = kNoId;
+    for_each_at(text, p, [&](std::size_t len, std::uint32_t id) {
+      if (id < found) {
+        found = id;
+        length = len;
+      }
+      return true;
+    });
+    return found;
   }
 
   struct ViewHash {

@@ -6,7 +6,6 @@
 #include "literal/flat_id_table.hpp"
 
 #include "restore.hpp"
-#include "restoring/key_searchers.hpp"
 
 namespace textveil::restoring {
 
@@ -35,52 +34,27 @@ std::vector<MappingEntry> distinct_keys(Mapping mapping) {
   return out;
 }
 
-template <class F>
-decltype(auto) CompiledKeys::with_searcher(F&& f) const {
-  if (shaped_) return f(ShapeKeys{*shaped_});
-  if (table_) return f(TableKeys{*table_, keys_});
-  return f(AutomatonKeys{*automaton_, keys_});
-}
-
 CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(std::move(mapping))) {
-  keys_.reserve(entries_.size());
+  std::vector<std::string_view> keys;
+  keys.reserve(entries_.size());
   for (const MappingEntry& e : entries_) {
-    keys_.push_back(e.placeholder);
+    keys.push_back(e.placeholder);
     growth_.add(e.placeholder.size(), e.value.size());
   }
-  if (keys_.empty()) {
+  if (keys.empty()) {
     one_pass_possible_ = true;  // nothing to replace
     return;
   }
-  if (std::any_of(keys_.begin(), keys_.end(), [](std::string_view k) { return k.empty(); })) return;
+  if (std::any_of(keys.begin(), keys.end(), [](std::string_view k) { return k.empty(); })) return;
 
-  // What masking returns: shaped keys, proved apart by their shape alone,
-  // or, with digits in a label, by the occurrences of each text.
-  if (std::all_of(keys_.begin(), keys_.end(), literal::PlaceholderKeys::has_digit_label_shape)) {
-    shaped_.emplace();
-    for (std::uint32_t id = 0; id < keys_.size(); ++id) {
-      if (!shaped_->add(keys_[id], id)) {
-        shaped_.reset();
-        break;
-      }
-    }
-  }
-  if (shaped_) {
-    one_pass_possible_ = !shaped_->labels_hold_hex();
-    return;
-  }
-  // Masking's placeholders come in a few lengths: hash look-ups by length
-  // beat building an automaton over them.
-  table_ = std::make_unique<literal::KeyTable>(keys_);
-  if (!table_->usable()) {
-    table_.reset();
-    automaton_ = std::make_unique<literal::AhoCorasick>(keys_);
-  }
-  one_pass_possible_ = !with_searcher([](const auto& keys) { return keys.keys_overlap(); });
+  searcher_.emplace(keys, literal::MatchKind::LeftmostLongest);
+  shaped_ = searcher_->placeholder_keys();
+  one_pass_possible_ = !searcher_->visit([](const auto& view) { return view.keys_overlap(); });
+  if (shaped_) return;
   if (use == Use::Stream) {
-    sorted_keys_ = keys_;
+    sorted_keys_ = keys;
     std::sort(sorted_keys_.begin(), sorted_keys_.end());
-    for (std::string_view k : keys_) sorted_longest_ = std::max(sorted_longest_, k.size());
+    for (std::string_view k : keys) sorted_longest_ = std::max(sorted_longest_, k.size());
   }
 }
 
@@ -91,14 +65,14 @@ bool CompiledKeys::one_pass_possible_in(std::string_view text) const {
 OnePassResult CompiledKeys::restore_once(std::string_view text) const {
   if (entries_.empty()) return OnePassResult{std::string(text), {}, true};
   const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
-  return with_searcher([&](const auto& keys) { return restoring::restore_once(text, keys, value_of); });
+  return searcher_->visit([&](const auto& keys) { return restoring::restore_once(text, keys, value_of); });
 }
 
 std::size_t CompiledKeys::restored_size_once(std::string_view text, std::size_t limit) const {
   const std::size_t bound = growth_.bound(text.size());
   if (bound <= limit || entries_.empty()) return bound;
   const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
-  return with_searcher([&](const auto& keys) { return restoring::restored_size(text, keys, value_of); });
+  return searcher_->visit([&](const auto& keys) { return restoring::restored_size(text, keys, value_of); });
 }
 
 std::optional<std::string> CompiledKeys::restore_by_rule(std::string_view text, std::size_t limit) const {
@@ -108,7 +82,7 @@ std::optional<std::string> CompiledKeys::restore_by_rule(std::string_view text, 
 std::size_t CompiledKeys::pending_key_prefix(std::string_view text) const {
   if (shaped_) return shaped_->pending_key_prefix(text);
   // Keys compiled for a single restore were not sorted: hold everything.
-  if (sorted_keys_.empty()) return keys_.empty() ? text.size() : 0;
+  if (sorted_keys_.empty()) return entries_.empty() ? text.size() : 0;
   const std::size_t longest = sorted_longest_;
   const std::size_t first = text.size() >= longest ? text.size() - longest + 1 : 0;
   for (std::size_t s = first; s < text.size(); ++s) {

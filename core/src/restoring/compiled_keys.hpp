@@ -11,9 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "literal/aho_corasick.hpp"
-#include "literal/key_table.hpp"
-#include "literal/placeholder_keys.hpp"
+#include "literal/literal_searcher.hpp"
 #include "replacement_growth.hpp"
 #include "restoring/restore_keys.hpp"
 #include "textveil/anonymizer.hpp"
@@ -43,16 +41,12 @@ class CompiledKeys final : public RestoreKeys {
   const std::vector<MappingEntry>& entries() const noexcept { return entries_; }
 
  private:
-  template <class F>
-  decltype(auto) with_searcher(F&& f) const;
-
   std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
-  std::vector<std::string_view> keys_;  // entries_' keys
-  // Keys of the placeholder shape; when a label holds digits, the one pass
-  // is taken per text, where its occurrences allow it.
-  std::optional<literal::PlaceholderKeys> shaped_;
-  std::unique_ptr<literal::KeyTable> table_;
-  std::unique_ptr<literal::AhoCorasick> automaton_;
+  // None when a key is empty. When the keys have the placeholder shape and
+  // a label holds digits, the one pass is taken per text, where its
+  // occurrences allow it.
+  std::optional<literal::LiteralSearcher> searcher_;
+  const literal::PlaceholderKeys* shaped_ = nullptr;  // searcher_'s, if it chose those
   std::vector<std::string_view> sorted_keys_;  // for pending_key_prefix, unless shaped
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
