@@ -81,12 +81,6 @@ struct CompiledRegex {
     std::uint32_t pattern = 0;
   };
 
-  bool word_before(std::string_view text, std::size_t pos) const {
-    if (pos == 0) return false;
-    const auto d = unicode::decode_utf8_before(text, pos);
-    return alphabet.is_word(alphabet.class_of(d.code_point));
-  }
-
   ClassId class_at(std::string_view text, std::size_t pos, std::uint32_t& len) const {
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
@@ -107,6 +101,11 @@ struct CompiledRegex {
     const auto d = unicode::decode_utf8_before(text, pos);
     len = d.length;
     return alphabet.class_of(d.code_point);
+  }
+
+  bool word_before(std::string_view text, std::size_t pos) const {
+    std::uint32_t len;
+    return pos != 0 && alphabet.is_word(class_before(text, pos, len));
   }
 
   // End of the leftmost-first match starting at or after `from`, on the
@@ -134,17 +133,8 @@ struct CompiledRegex {
       }
       // Until a state that needs attention.
       for (;;) {
-        const unsigned char b = bytes[i];
-        std::uint32_t len = 1;
-        ClassId c;
-        if (b < 0x80) {
-          c = alphabet.ascii_class(b);
-        } else {
-          const auto d = unicode::decode_utf8(text, i);
-          c = alphabet.class_of(d.code_point);
-          len = d.length;
-        }
-        s = dfa.next_known(s, c);
+        std::uint32_t len;
+        s = dfa.next_known(s, class_at(text, i, len));
         if (FrozenDfa::is_flagged(s)) {
           if (FrozenDfa::is_match(s)) last = End{i, dfa.match_pattern(s)};
           if (FrozenDfa::is_dead(s)) return last;
