@@ -10,11 +10,8 @@
 
 const { long, Anonymizer, check, checkResult } = require('./support');
 
-const CODES = new Set(['InvalidArg', 'ObjectExpected', 'StringExpected', 'NameExpected', 'FunctionExpected',
-  'NumberExpected', 'BooleanExpected', 'ArrayExpected', 'GenericFailure', 'PendingException', 'Cancelled',
-  'EscapeCalledTwice', 'HandleScopeMismatch', 'CallbackScopeMismatch', 'QueueFull', 'Closing', 'BigintExpected',
-  'DateExpected', 'ArrayBufferExpected', 'DetachableArraybufferExpected', 'WouldDeadlock',
-  'NoExternalBuffersAllowed', 'Unknown']);
+// Every code the binding throws; an error with Ok would be a fault.
+const CODES = new Set(require('../lib/load-addon').loadAddon().internals.errorCodes.filter((c) => c !== 'Ok'));
 const RANDOM_MIXTURES = long ? 50_000 : 1_000;
 const TEXT = 'Ann and Bob mail ann@example.org, Zoë too';
 

@@ -19,15 +19,18 @@ test('the declarations accept the documented use and refuse misuse, from ESM and
   assert.equal(status, 0, stdout + stderr);
 });
 
-// The declarations keep a copy of the engine's table of types: it must be current.
-test('the declared type names are the engine table\'s', () => {
+// The declarations keep copies of the engine's table of types and of the
+// binding's error codes: they must be current.
+test('the declared type names and error codes are the addon\'s', () => {
   const { builtinTypes } = require('../lib/builtin-types');
   const declarations = require('node:fs').readFileSync(path.join(__dirname, '..', 'index.d.ts'), 'utf8');
   const union = (name) => {
-    const found = declarations.match(new RegExp(`export type ${name} = ([^;]*);`));
+    const found = declarations.match(new RegExp(`export type ${name} =\\s*([^;]*);`));
     assert.ok(found, `index.d.ts declares ${name}`);
     return [...found[1].matchAll(/'([^']*)'/g)].map((m) => m[1]).sort();
   };
   assert.deepEqual(union('EntityTypeName'), builtinTypes.map((row) => row.name).sort());
   assert.deepEqual(union('BuiltinEntityType'), builtinTypes.map((row) => row.entityType).sort());
+  const { errorCodes } = require('../lib/load-addon').loadAddon().internals;
+  assert.deepEqual(union('AnonymizerErrorCode'), [...errorCodes].sort());
 });

@@ -1,36 +1,23 @@
 #include "errors.hpp"
 
-#include <array>
+#include <iterator>
 
 namespace textveil::binding {
 
 namespace {
 
-constexpr std::array<std::string_view, 23> kStatusNames = {
-    "Ok",
-    "InvalidArg",
-    "ObjectExpected",
-    "StringExpected",
-    "NameExpected",
-    "FunctionExpected",
-    "NumberExpected",
-    "BooleanExpected",
-    "ArrayExpected",
-    "GenericFailure",
-    "PendingException",
-    "Cancelled",
-    "EscapeCalledTwice",
-    "HandleScopeMismatch",
-    "CallbackScopeMismatch",
-    "QueueFull",
-    "Closing",
-    "BigintExpected",
-    "DateExpected",
-    "ArrayBufferExpected",
-    "DetachableArraybufferExpected",
-    "WouldDeadlock",
-    "NoExternalBuffersAllowed",
+// Indexed by status number, which runs 0, 1, 2, ... without a gap; Unknown
+// last.
+constexpr std::string_view kCodes[] = {
+#define TEXTVEIL_STATUS_NAME(name, number) #name,
+    TEXTVEIL_NAPI_STATUSES(TEXTVEIL_STATUS_NAME)
+#undef TEXTVEIL_STATUS_NAME
+    "Unknown",
 };
+constexpr int kStatusCount = static_cast<int>(std::size(kCodes)) - 1;
+#define TEXTVEIL_STATUS_IN_PLACE(name, number) static_assert(number < kStatusCount && kCodes[number] == #name);
+TEXTVEIL_NAPI_STATUSES(TEXTVEIL_STATUS_IN_PLACE)
+#undef TEXTVEIL_STATUS_IN_PLACE
 
 void delete_exception_ref(napi_env env, BindingError& error) noexcept {
   if (error.exception_ref != nullptr) {
@@ -64,15 +51,15 @@ bool rethrow_kept_error(napi_env env, BindingError& error) noexcept {
 
 std::string_view status_name(BindingStatus status) noexcept {
   const auto index = static_cast<int>(status);
-  if (index < 0 || index >= static_cast<int>(kStatusNames.size())) return "Unknown";
-  return kStatusNames[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= kStatusCount) return "Unknown";
+  return kCodes[index];
 }
+
+std::span<const std::string_view> error_codes() noexcept { return kCodes; }
 
 BindingStatus status_from_call(napi_status status) noexcept {
   const auto number = static_cast<int>(status);
-  if (number < 0 || number > static_cast<int>(BindingStatus::NoExternalBuffersAllowed)) {
-    return BindingStatus::Unknown;
-  }
+  if (number < 0 || number >= kStatusCount) return BindingStatus::Unknown;
   return static_cast<BindingStatus>(number);
 }
 

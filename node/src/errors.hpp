@@ -7,6 +7,7 @@
 
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,36 +17,45 @@
 
 namespace textveil::binding {
 
-// Node-API's status numbers, plus Unknown for any number a newer host may add.
+// Node-API's status numbers, each with the `code` text it is thrown under.
+#define TEXTVEIL_NAPI_STATUSES(X) \
+  X(Ok, 0) \
+  X(InvalidArg, 1) \
+  X(ObjectExpected, 2) \
+  X(StringExpected, 3) \
+  X(NameExpected, 4) \
+  X(FunctionExpected, 5) \
+  X(NumberExpected, 6) \
+  X(BooleanExpected, 7) \
+  X(ArrayExpected, 8) \
+  X(GenericFailure, 9) \
+  X(PendingException, 10) \
+  X(Cancelled, 11) \
+  X(EscapeCalledTwice, 12) \
+  X(HandleScopeMismatch, 13) \
+  X(CallbackScopeMismatch, 14) \
+  X(QueueFull, 15) \
+  X(Closing, 16) \
+  X(BigintExpected, 17) \
+  X(DateExpected, 18) \
+  X(ArrayBufferExpected, 19) \
+  X(DetachableArraybufferExpected, 20) \
+  X(WouldDeadlock, 21) \
+  X(NoExternalBuffersAllowed, 22)
+
+// Those statuses, plus Unknown for any number a newer host may add.
 enum class BindingStatus : int {
-  Ok = 0,
-  InvalidArg = 1,
-  ObjectExpected = 2,
-  StringExpected = 3,
-  NameExpected = 4,
-  FunctionExpected = 5,
-  NumberExpected = 6,
-  BooleanExpected = 7,
-  ArrayExpected = 8,
-  GenericFailure = 9,
-  PendingException = 10,
-  Cancelled = 11,
-  EscapeCalledTwice = 12,
-  HandleScopeMismatch = 13,
-  CallbackScopeMismatch = 14,
-  QueueFull = 15,
-  Closing = 16,
-  BigintExpected = 17,
-  DateExpected = 18,
-  ArrayBufferExpected = 19,
-  DetachableArraybufferExpected = 20,
-  WouldDeadlock = 21,
-  NoExternalBuffersAllowed = 22,
+#define TEXTVEIL_STATUS_ENUMERATOR(name, number) name = number,
+  TEXTVEIL_NAPI_STATUSES(TEXTVEIL_STATUS_ENUMERATOR)
+#undef TEXTVEIL_STATUS_ENUMERATOR
   Unknown = 1024,
 };
 
 // The `code` text of a thrown error.
 std::string_view status_name(BindingStatus status) noexcept;
+
+// Every `code` a thrown error can have, in status order, Unknown last.
+std::span<const std::string_view> error_codes() noexcept;
 
 // Statuses a newer host may add, and negative ones, become Unknown.
 BindingStatus status_from_call(napi_status status) noexcept;

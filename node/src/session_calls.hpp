@@ -10,8 +10,8 @@
 namespace textveil::binding {
 
 // `build_result` is the result builder's JavaScript function, exported
-// with them so session results are built as the class's are; the table of
-// built-in types goes with them too (builtin_types.hpp).
+// with them so session results are built as the class's are; the tables
+// of js_tables.hpp go with them too.
 BindingResult<napi_value> make_internals(napi_env env, napi_value build_result);
 
 }  // namespace textveil::binding

@@ -1,6 +1,7 @@
-#include "builtin_types.hpp"
+#include "js_tables.hpp"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +39,18 @@ BindingResult<napi_value> builtin_types_value(napi_env env) {
     if (auto error = check(napi_set_element(env, rows, i, object))) return failure(std::move(*error));
   }
   return rows;
+}
+
+BindingResult<napi_value> error_codes_value(napi_env env) {
+  const std::span<const std::string_view> codes = error_codes();
+  napi_value list = nullptr;
+  if (auto error = check(napi_create_array_with_length(env, codes.size(), &list))) return failure(std::move(*error));
+  for (std::uint32_t i = 0; i < codes.size(); ++i) {
+    auto text = write_text(env, codes[i]);
+    if (!text) return text;
+    if (auto error = check(napi_set_element(env, list, i, text.value()))) return failure(std::move(*error));
+  }
+  return list;
 }
 
 }  // namespace textveil::binding
