@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Mapping keys = distinct_keys(mapping);
   const std::string expected = textveil::restore_sequentially(text, keys);
-  require(textveil::deanonymize_text(text, mapping) == expected, "deanonymize_text follows the sequential rule");
+  require(textveil::restore_text(text, mapping) == expected, "restore_text follows the sequential rule");
 
   static const auto anonymizer = textveil::Anonymizer::create({});
   require(anonymizer.ok(), "an Anonymizer without types constructs");

@@ -73,7 +73,7 @@ run_valgrind() {
   # (a minute of the two under valgrind), whose code paths the example tests
   # cover. All three run natively and under the sanitizers.
   local skipped=FillRandomBytes.FillInterruptedBySignalsIsStillComplete
-  skipped+=:DeanonymizeDifferential.OnePassAgreesWithTheSequentialRule
+  skipped+=:RestoreDifferential.OnePassAgreesWithTheSequentialRule
   skipped+=:RegexDifferential.AgreesWithBacktrackerOnRandomPatterns
   valgrind --error-exitcode=1 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \

@@ -38,7 +38,7 @@ TEST(OutputLimit, RestoringPassesAtTheSizeAndRefusesOneByteLess) {
   };
   const auto anonymizer = make_anonymizer();
   for (const auto& c : cases) {
-    const std::string whole = deanonymize_text(c.text, c.mapping);
+    const std::string whole = restore_text(c.text, c.mapping);
     auto at = anonymizer->deanonymize(c.text, Mapping(c.mapping), whole.size());
     ASSERT_TRUE(at.ok()) << c.name;
     EXPECT_EQ(at.value(), whole) << c.name;

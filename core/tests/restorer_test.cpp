@@ -102,7 +102,7 @@ TEST(RestoreDifferential, ShapedKeysAgreeWithTheSequentialRule) {
       if (!dup) distinct.push_back(e);
     }
     const std::string slow = restore_sequentially(text, distinct);
-    ASSERT_EQ(deanonymize_text(text, distinct), slow) << "text " << text;
+    ASSERT_EQ(restore_text(text, distinct), slow) << "text " << text;
     if (!restore_in_one_pass(text, distinct)) ++inexact;
     Restorer r = Restorer::compile(distinct);
     ASSERT_EQ(r.restore(text).value(), slow);
@@ -136,7 +136,7 @@ TEST(RestoreDifferential, DigitLabelsWhereATailRunsIntoALabel) {
   for (const auto& c : cases) {
     const std::string expected = restore_sequentially(c.text, c.mapping);
     EXPECT_FALSE(restore_in_one_pass(c.text, c.mapping).has_value()) << c.name;
-    EXPECT_EQ(deanonymize_text(c.text, c.mapping), expected) << c.name;
+    EXPECT_EQ(restore_text(c.text, c.mapping), expected) << c.name;
     EXPECT_EQ(Restorer::compile(c.mapping).restore(c.text).value(), expected) << c.name;
   }
 }
@@ -152,7 +152,7 @@ TEST(RestoreDifferential, PiecesAgreeWithTheSequentialRuleForAnyKeys) {
     for (int k = 0; k < keys; ++k) m.push_back({word(4), word(3)});
     const std::string text = word(16);
     Restorer r = Restorer::compile(m);
-    const std::string expected = deanonymize_text(text, m);
+    const std::string expected = restore_text(text, m);
     ASSERT_EQ(r.restore(text).value(), expected);
     std::string out;
     for (std::size_t at = 0; at < text.size();) {

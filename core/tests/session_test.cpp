@@ -126,7 +126,7 @@ TEST(SessionProperty, TurnsRoundTripAndKeepOnePlaceholderPerValue) {
       for (int w = 0; w < 6; ++w) text += std::string(pool[rng() % 10]) + (rng() % 2 ? " " : "");
       CustomEntities custom{{EntityType::custom("name"), {pool[3 + rng() % 2]}}};
       const auto r = mask(s, text, &custom);
-      ASSERT_EQ(deanonymize_text(r.anonymized_text, r.mapping), text);
+      ASSERT_EQ(restore_text(r.anonymized_text, r.mapping), text);
       ASSERT_EQ(s.deanonymize(r.anonymized_text).value(), text);
       for (const MappingEntry& e : r.mapping) {
         auto [it, inserted] = first.emplace(e.value, e.placeholder);

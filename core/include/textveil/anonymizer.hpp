@@ -1,4 +1,6 @@
 // The engine object: masks texts with random placeholders and restores them.
+// Its methods carry the package's names (anonymize, deanonymize); inside
+// the engine the two operations are masking and restoring.
 #pragma once
 
 #include <span>
@@ -56,7 +58,7 @@ class Anonymizer {
 };
 
 // The restore rule on its own, usable without an Anonymizer.
-std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping);
-std::string deanonymize_text(std::string_view text, Mapping&& mapping);
+std::string restore_text(std::string_view text, std::span<const MappingEntry> mapping);
+std::string restore_text(std::string_view text, Mapping&& mapping);
 
 }  // namespace textveil

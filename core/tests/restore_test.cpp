@@ -17,7 +17,7 @@ struct Case {
   std::string expected;
 };
 
-TEST(Deanonymize, RuleCases) {
+TEST(RestoreRule, RuleCases) {
   const Case cases[] = {
       {"empty mapping", "keep EMAIL_x", {}, "keep EMAIL_x"},
       {"empty text", "", {{"K", "v"}}, ""},
@@ -33,7 +33,7 @@ TEST(Deanonymize, RuleCases) {
        "to a@b.cc and 555-123."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(deanonymize_text(c.text, c.mapping), c.expected) << c.name;
+    EXPECT_EQ(restore_text(c.text, c.mapping), c.expected) << c.name;
   }
 }
 
@@ -41,7 +41,7 @@ TEST(Deanonymize, RuleCases) {
 // mappings built to break it: prefix keys, overlapping keys, values that
 // contain keys or complete one with the text around them, empty keys and
 // empty values.
-TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
+TEST(RestoreDifferential, OnePassAgreesWithTheSequentialRule) {
   std::mt19937 rng(42);
   auto word = [&](std::size_t max) { return testing::key_word(rng, max); };
   // Keys of more than sixteen lengths take the automaton; fewer, the
@@ -66,7 +66,7 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
       ++fast_used[i % 2];
       ASSERT_EQ(*fast, slow) << "text " << text;
     }
-    ASSERT_EQ(deanonymize_text(text, m), slow);
+    ASSERT_EQ(restore_text(text, m), slow);
     ASSERT_EQ(restore_by_length(text, m), slow) << "text " << text;
   }
   // Both ways of the fast path are really exercised.
@@ -78,7 +78,7 @@ TEST(DeanonymizeDifferential, OnePassAgreesWithTheSequentialRule) {
 // can begin where another one's hex digits end, so the key set alone proves
 // nothing; masking's own output still restores in one pass, decided by its
 // occurrences, and where they touch ("…a1_…") by the rule.
-TEST(DeanonymizeFastPath, DigitLedLabelsRestoreInOnePassWhereTheTextAllows) {
+TEST(RestoreOnePass, DigitLedLabelsRestoreInOnePassWhereTheTextAllows) {
   auto a = Anonymizer::create(std::vector<EntityType>{});
   ASSERT_TRUE(a.ok());
   std::vector<std::string> one, two;
@@ -104,7 +104,7 @@ TEST(DeanonymizeFastPath, DigitLedLabelsRestoreInOnePassWhereTheTextAllows) {
   EXPECT_EQ(a.value().deanonymize(glued, r.value().mapping), restore_sequentially(glued, r.value().mapping));
 }
 
-TEST(DeanonymizeFastPath, TakenForMaskingOutput) {
+TEST(RestoreOnePass, TakenForMaskingOutput) {
   auto a = Anonymizer::create(std::vector<EntityType>{EntityKind::Email, EntityKind::Phone});
   ASSERT_TRUE(a.ok());
   std::string text;

@@ -1,4 +1,5 @@
-// Masking in one pass over the input (masking.hpp), the known values being
+// The Anonymizer: anonymize masks, deanonymize restores (restore.cpp).
+// Masking is one pass over the input (masking.hpp), the known values being
 // the ones detected in this text: a value glued to letters is masked as
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
@@ -7,8 +8,9 @@
 
 #include "literal/growing_literal_index.hpp"
 #include "masking.hpp"
-#include "replacement_growth.hpp"
 #include "random/uuid.hpp"
+#include "replacement_growth.hpp"
+#include "restoring/compiled_keys.hpp"
 #include "textveil/anonymizer.hpp"
 
 namespace textveil {
@@ -98,6 +100,19 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
     result.mapping.push_back(MappingEntry{std::move(placeholders[i]), std::string(d.values[i])});
   }
   return result;
+}
+
+std::string Anonymizer::deanonymize(std::string_view text,
+                                    std::span<const MappingEntry> mapping) const {
+  return restore_text(text, mapping);
+}
+
+Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, Mapping&& mapping,
+                                                          std::size_t max_output_bytes) const {
+  auto restored = restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
+                      .restore(text, max_output_bytes);
+  if (!restored) return failure(output_too_large(max_output_bytes));
+  return std::move(*restored);
 }
 
 }  // namespace textveil

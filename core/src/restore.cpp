@@ -155,25 +155,12 @@ std::string restore_by_length(std::string_view text, std::span<const MappingEntr
   return *restore_by_length_within(text, mapping, kNoOutputLimit);
 }
 
-std::string deanonymize_text(std::string_view text, std::span<const MappingEntry> mapping) {
-  return deanonymize_text(text, Mapping(mapping.begin(), mapping.end()));
+std::string restore_text(std::string_view text, std::span<const MappingEntry> mapping) {
+  return restore_text(text, Mapping(mapping.begin(), mapping.end()));
 }
 
-std::string deanonymize_text(std::string_view text, Mapping&& mapping) {
+std::string restore_text(std::string_view text, Mapping&& mapping) {
   return *restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text, kNoOutputLimit);
-}
-
-std::string Anonymizer::deanonymize(std::string_view text,
-                                    std::span<const MappingEntry> mapping) const {
-  return deanonymize_text(text, mapping);
-}
-
-Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, Mapping&& mapping,
-                                                          std::size_t max_output_bytes) const {
-  auto restored = restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
-                      .restore(text, max_output_bytes);
-  if (!restored) return failure(output_too_large(max_output_bytes));
-  return std::move(*restored);
 }
 
 }  // namespace textveil
