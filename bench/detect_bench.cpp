@@ -12,7 +12,7 @@
 #include "regex/regex.hpp"
 #include "support/bench_main.hpp"
 #include "support/corpus.hpp"
-#include "support/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "support/scan_benchmark.hpp"
 #include "textveil/detector.hpp"
 
@@ -37,7 +37,7 @@ bench::ScanFunction detect_scan(std::shared_ptr<const EntityDetector> detector,
       if (e.entity_type.is_custom()) {
         ++counts.custom;
       } else {
-        ++counts.per_pattern[static_cast<std::size_t>(e.entity_type.kind())];
+        ++counts.per_pattern[tie_rank(e.entity_type.kind())];
       }
     }
   };
@@ -53,18 +53,18 @@ void register_each_type() {
   {
     // The digit-led patterns share one pass in the detector.
     std::vector<std::string_view> digit_led;
-    for (const bench::BuiltinPattern& p : bench::builtin_patterns()) {
-      if (p.kind != EntityKind::Email && p.kind != EntityKind::Url) digit_led.push_back(p.text);
+    for (const BuiltinTypeRow& p : kBuiltinTypes) {
+      if (p.digit_led) digit_led.push_back(p.pattern);
     }
     if (auto compiled = regex::Regex::compile_set(digit_led)) {
       benchmark::AddCustomContext("strategy.digit-led-set", std::string(compiled.value().strategy()));
     }
   }
-  for (const bench::BuiltinPattern& p : bench::builtin_patterns()) {
-    if (auto compiled = regex::Regex::compile(p.text)) {
-      benchmark::AddCustomContext("strategy." + std::string(p.option_name), std::string(compiled.value().strategy()));
+  for (const BuiltinTypeRow& p : kBuiltinTypes) {
+    if (auto compiled = regex::Regex::compile(p.pattern)) {
+      benchmark::AddCustomContext("strategy." + std::string(p.selecting_name), std::string(compiled.value().strategy()));
     }
-    bench::register_corpus_scans("textveil", std::string(p.option_name), detect_scan(make_detector({p.kind})), "1m");
+    bench::register_corpus_scans("textveil", std::string(p.selecting_name), detect_scan(make_detector({p.kind})), "1m");
   }
 }
 

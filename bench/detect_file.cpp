@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "textveil/detector.hpp"
 #include "unicode/utf8.hpp"
 
@@ -57,7 +57,7 @@ std::optional<std::vector<EntityType>> parse_types(const std::string& list) {
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
-  for (const auto& p : bench::builtin_patterns()) options.types.emplace_back(p.kind);
+  for (const BuiltinTypeRow& p : kBuiltinTypes) options.types.emplace_back(p.kind);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -103,8 +103,8 @@ CustomEntities deny_terms(const std::string& text) {
 
 std::string label_of(const EntityType& type) {
   if (type.is_custom()) return type.custom_name();
-  for (const auto& p : bench::builtin_patterns()) {
-    if (p.kind == type.kind()) return std::string(p.option_name);
+  for (const BuiltinTypeRow& p : kBuiltinTypes) {
+    if (p.kind == type.kind()) return std::string(p.selecting_name);
   }
   return std::string(type_label(type));
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "support/bench_main.hpp"
-#include "support/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "support/scan_benchmark.hpp"
 
 namespace {
@@ -57,7 +57,7 @@ class HyperscanDatabase {
   HyperscanDatabase() {
     std::vector<const char*> expressions;
     std::vector<std::string> texts;
-    for (const auto& p : bench::builtin_patterns()) texts.emplace_back(p.text);
+    for (const textveil::BuiltinTypeRow& p : textveil::kBuiltinTypes) texts.emplace_back(p.pattern);
     std::vector<unsigned int> flags(texts.size(), HS_FLAG_UTF8 | HS_FLAG_SOM_LEFTMOST);
     std::vector<unsigned int> ids;
     for (std::size_t i = 0; i < texts.size(); ++i) {

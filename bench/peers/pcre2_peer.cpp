@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/bench_main.hpp"
-#include "support/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "support/scan_benchmark.hpp"
 
 namespace {
@@ -95,10 +95,10 @@ void register_all() {
   benchmark::AddCustomContext("pcre2", std::to_string(PCRE2_MAJOR) + "." + std::to_string(PCRE2_MINOR));
   Patterns all;
   for (std::size_t i = 0; i < bench::kPatternCount; ++i) {
-    const auto& p = bench::builtin_patterns()[i];
-    auto compiled = std::make_shared<const Pcre2Pattern>(p.text);
+    const auto& p = textveil::kBuiltinTypes[i];
+    auto compiled = std::make_shared<const Pcre2Pattern>(p.pattern);
     all.emplace_back(i, compiled);
-    bench::register_corpus_scans("pcre2", std::string(p.option_name), scan_with({{i, compiled}}), "1m");
+    bench::register_corpus_scans("pcre2", std::string(p.selecting_name), scan_with({{i, compiled}}), "1m");
   }
   bench::register_corpus_scans("pcre2", "all", scan_with(all));
   bench::register_adversarial_scans("pcre2", "all", scan_with(all), 16 * 1024, 256 * 1024);

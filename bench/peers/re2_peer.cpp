@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/bench_main.hpp"
-#include "support/patterns.hpp"
+#include "textveil/entity_type.hpp"
 #include "support/scan_benchmark.hpp"
 
 namespace {
@@ -56,14 +56,14 @@ void register_all() {
   namespace bench = textveil::bench;
   Patterns all;
   for (std::size_t i = 0; i < bench::kPatternCount; ++i) {
-    const auto& p = bench::builtin_patterns()[i];
-    auto re = std::make_shared<const RE2>(re2::StringPiece(p.text.data(), p.text.size()));
+    const auto& p = textveil::kBuiltinTypes[i];
+    auto re = std::make_shared<const RE2>(re2::StringPiece(p.pattern.data(), p.pattern.size()));
     if (!re->ok()) {
       std::fprintf(stderr, "RE2 rejected %s: %s\n", re->pattern().c_str(), re->error().c_str());
       std::exit(1);
     }
     all.emplace_back(i, re);
-    bench::register_corpus_scans("re2", std::string(p.option_name), scan_with({{i, re}}), "1m");
+    bench::register_corpus_scans("re2", std::string(p.selecting_name), scan_with({{i, re}}), "1m");
   }
   bench::register_corpus_scans("re2", "all", scan_with(all));
   bench::register_adversarial_scans("re2", "all", scan_with(all), 16 * 1024, 256 * 1024);
