@@ -29,8 +29,8 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: detect FILE [--types email,phone,ssn,credit_card,ip_address,url] [--repeat N] [--deny TERMS_FILE]\n"
-    "  --types   the built-in types to detect (default: all six)\n"
+    "usage: detect FILE [--types NAME,...] [--repeat N] [--deny TERMS_FILE]\n"
+    "  --types   the built-in types to detect, by the names the constructor takes (default: all)\n"
     "  --repeat  how many timed runs (default 5; the best one is reported)\n"
     "  --deny    a file of literal terms, one a line, detected as type \"deny\"\n";
 

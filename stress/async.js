@@ -10,7 +10,7 @@ const { long, Anonymizer, check, checkResult, residentMegabytes } = require('./s
 
 const ROUNDS = long ? 30 : 6;
 const CALLS = 64;
-const TYPES = ['email', 'phone', 'ip_address', 'url', 'credit_card', 'ssn'];
+const TYPES = require('../lib/builtin-types').builtinTypes.map((row) => row.name);
 const CUSTOM = { person: ['Zoë Quist'] };
 
 function textFor(seed) {

@@ -16,7 +16,7 @@ const ITERATIONS = long ? 40 : 12;
 const TEXT_REPEATS = long ? 4000 : 1000;  // about 130 bytes each
 const TERMINATED_AT_ONCE = new Set([0]);
 const TERMINATED_MID_WORK = new Set([3, 6]);
-const TYPES = ['email', 'phone', 'ip_address', 'url', 'credit_card', 'ssn'];
+const TYPES = require('../lib/builtin-types').builtinTypes.map((row) => row.name);
 const CUSTOM = { person: ['Zoë Quist', 'Ana'], org: ['Acme'] };
 
 function textFor(seed) {

@@ -15,7 +15,7 @@ const require = createRequire(import.meta.url);
 const { Anonymizer } = require('../../index.js');
 
 const file = process.argv[2];
-const anonymizer = new Anonymizer(['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url']);
+const anonymizer = new Anonymizer(require('../../lib/builtin-types.js').builtinTypes.map((row) => row.name));
 const text = fs.readFileSync(file, 'utf8');
 const bytes = Buffer.byteLength(text);
 anonymizer.anonymize(text.slice(0, 4096));
