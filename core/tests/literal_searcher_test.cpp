@@ -194,7 +194,9 @@ TEST(GrowingLiteralIndex, LeftmostLongestAndFirstRankedHoldWhileItGrows) {
     GrowingLiteralIndex index;
     std::vector<std::string_view> added;
     for (int step = 0; step < 8; ++step) {
-      for (const std::string& w : distinct_words(rng, 1 + rng() % 6, "abc", 1, 7)) {
+      // Half the rounds without short values, which take the search's
+      // faster scan.
+      for (const std::string& w : distinct_words(rng, 1 + rng() % 6, "abc", round % 2 ? 1 : 4, 7)) {
         if (std::find(owned.begin(), owned.end(), w) != owned.end()) continue;
         owned.push_back(w);
         ASSERT_TRUE(index.add(owned.back(), static_cast<std::uint32_t>(added.size())));
@@ -202,7 +204,7 @@ TEST(GrowingLiteralIndex, LeftmostLongestAndFirstRankedHoldWhileItGrows) {
       }
       ASSERT_FALSE(index.add(added.front(), 999));  // a second add keeps the first id
       ASSERT_EQ(index.find(added.front()), 0u);
-      const std::string text = word_over(rng, "abc", 0, 30);
+      const std::string text = word_over(rng, "abc", 0, 60);
       std::vector<Hit> leftmost, first;
       index.for_each_leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
       index.for_each_first_ranked(text, [&](std::size_t id, std::size_t s, std::size_t e) { first.emplace_back(id, s, e); });

@@ -45,6 +45,13 @@ class FlatIdTable {
     }
   }
 
+  template <class F>
+  void for_each_key(F&& f) const {
+    for (const Slot& s : slots_) {
+      if (s.id != kNoId) f(s.key);
+    }
+  }
+
  private:
   struct Slot {
     Key key{};

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "literal/flat_id_table.hpp"
@@ -41,7 +41,7 @@ class GrowingLiteralIndex {
   void for_each_leftmost_longest(std::string_view text, F&& f) const {
     if (ids_.empty()) return;
     const std::size_t n = text.size();
-    for (std::size_t p = 0; p < n;) {
+    for (std::size_t p = next_candidate(text, 0); p < n; p = next_candidate(text, p)) {
       std::size_t length = 0;
       const std::uint32_t id = longest_at(text, p, length);
       if (id == kNoId) {
@@ -59,7 +59,7 @@ class GrowingLiteralIndex {
   template <class F>
   void for_each_first_ranked(std::string_view text, F&& f) const {
     if (ids_.empty()) return;
-    for (std::size_t p = 0; p < text.size(); ++p) {
+    for (std::size_t p = next_candidate(text, 0); p < text.size(); p = next_candidate(text, p + 1)) {
       std::size_t length = 0;
       const std::uint32_t id = smallest_at(text, p, length);
       if (id != kNoId) f(id, p, p + length);
@@ -85,18 +85,47 @@ class GrowingLiteralIndex {
   }
   void grow_bitmap();
 
+  bool bit_set(std::uint32_t prefix) const noexcept {
+    const std::uint32_t b = bucket(prefix);
+    return (bitmap_[b >> 6] >> (b & 63)) & 1;
+  }
+
+  // The first position >= from where a value may start (its prefix's bit
+  // is set, or a short value begins with its byte), else text.size(). The
+  // hot loop of masking: four positions from one 8-byte load.
+  std::size_t next_candidate(std::string_view text, std::size_t from) const noexcept {
+    const char* d = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = from;
+    if (!any_short_ && !groups_.empty()) {
+      for (; p + 8 <= n; p += 4) {
+        std::uint64_t v;
+        std::memcpy(&v, d + p, sizeof v);
+        const bool b0 = bit_set(static_cast<std::uint32_t>(v));
+        const bool b1 = bit_set(static_cast<std::uint32_t>(v >> 8));
+        const bool b2 = bit_set(static_cast<std::uint32_t>(v >> 16));
+        const bool b3 = bit_set(static_cast<std::uint32_t>(v >> 24));
+        if (b0 | b1 | b2 | b3) return p + (b0 ? 0 : b1 ? 1 : b2 ? 2 : 3);
+      }
+    }
+    for (; p < n; ++p) {
+      if (p + kPrefix <= n && !groups_.empty() && bit_set(prefix_at(d + p))) return p;
+      if (short_lengths_[static_cast<unsigned char>(d[p])] != 0) return p;
+    }
+    return n;
+  }
+
   // f(length, id) for each value at p, longest first; f returns whether to
   // go on.
   template <class F>
   void for_each_at(std::string_view text, std::size_t p, F&& f) const {
     const std::size_t left = text.size() - p;
-    if (left >= kPrefix && !lengths_by_prefix_.empty()) {
+    if (left >= kPrefix && !groups_.empty()) {
       const std::uint32_t prefix = prefix_at(text.data() + p);
-      const std::uint32_t b = bucket(prefix);
-      if (bitmap_[b >> 6] & (std::uint64_t{1} << (b & 63))) {
-        const auto group = lengths_by_prefix_.find(prefix);
-        if (group != lengths_by_prefix_.end()) {
-          for (const std::uint32_t len : group->second) {
+      if (bit_set(prefix)) {
+        const std::uint32_t group = groups_.find(prefix);
+        if (group != kNoId) {
+          for (const std::uint32_t len : lengths_of(group)) {
             if (len > left) continue;
             const std::uint32_t id = ids_.find(text.substr(p, len));
             if (id != kNoId && !f(std::size_t{len}, id)) return;
@@ -136,13 +165,36 @@ class GrowingLiteralIndex {
     std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
   };
   FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>> ids_;
-  // Lengths of the values of four bytes or more, by their first four bytes;
-  // longest first.
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lengths_by_prefix_;
+  // The lengths of the values of four bytes or more that share their first
+  // four bytes, longest first: inline while few (nearly always one), so a
+  // look-up costs no pointer chase and a new prefix no allocation.
+  struct Group {
+    static constexpr std::uint32_t kInline = 3;
+    std::array<std::uint32_t, kInline> lengths{};
+    std::uint32_t count = 0;
+    std::uint32_t more = 0;  // index into overflow_, once count > kInline
+  };
+  std::span<const std::uint32_t> lengths_of(std::uint32_t group) const noexcept {
+    const Group& g = group_list_[group];
+    if (g.count <= Group::kInline) return {g.lengths.data(), g.count};
+    return overflow_[g.more];
+  }
+  void add_length(Group& g, std::uint32_t len);
+
+  struct PrefixHash {
+    std::uint64_t operator()(std::uint32_t prefix) const noexcept {
+      std::uint64_t h = prefix * 0x9E3779B97F4A7C15ull;
+      return h ^ (h >> 31);
+    }
+  };
+  FlatIdTable<std::uint32_t, PrefixHash, std::equal_to<std::uint32_t>> groups_;  // prefix -> group_list_ index
+  std::vector<Group> group_list_;
+  std::vector<std::vector<std::uint32_t>> overflow_;
   unsigned bits_ = kMinBits;
   std::vector<std::uint64_t> bitmap_ = std::vector<std::uint64_t>(std::size_t{1} << (kMinBits - 6));
   // Bit k set: a value of k bytes (k < 4) starts with this byte.
   std::array<std::uint8_t, 256> short_lengths_{};
+  bool any_short_ = false;
 };
 
 }  // namespace textveil::literal
