@@ -12,6 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { ADVERSARIAL } from './adversarial.mjs';
+import { makeDense } from './dense.mjs';
 import { makeLogs } from './logs.mjs';
 import { makeMixed } from './mixed.mjs';
 import { makeNamePool } from './names.mjs';
@@ -20,6 +21,10 @@ import { makeProse } from './prose.mjs';
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 export const SIZES = { '1k': 1 << 10, '64k': 1 << 16, '1m': 1 << 20, '8m': 8 << 20, '64m': 64 << 20 };
+// The scaling table's inputs, at every size whatever --large says: ordinary
+// text, logs with many distinct values, and value-dense text.
+export const SCALING_KINDS = ['prose', 'logs', 'dense'];
+export const SCALING_SIZES = { '1m': 1 << 20, '4m': 4 << 20, '16m': 16 << 20, '64m': 64 << 20 };
 export const DENY_LIST_LENGTHS = [10, 1000, 10000];
 export const DEFAULT_SEED = 20240517;
 export const DEFAULT_OUT = path.join(repoRoot, 'build/bench/corpus');
@@ -74,10 +79,15 @@ export function generate({ out, large, seed }) {
     ['logs', makeLogs],
     ['mixed', makeMixed],
   ];
-  kinds.forEach(([kind, make], i) => {
+  const scalingSizes = Object.entries(SCALING_SIZES);
+  const scalingLargest = Math.max(...Object.values(SCALING_SIZES));
+  [...kinds, ['dense', makeDense]].forEach(([kind, make], i) => {
+    const scaled = SCALING_KINDS.includes(kind);
+    const ordinary = kind !== 'dense';
     // A little more than the largest size, so the cut finds a break.
-    const whole = Buffer.from(make(seed + i + 1, largest + 4096, names), 'utf8');
-    writePrefixes(out, kind, whole, sizes, prefixAtBreak);
+    const whole = Buffer.from(make(seed + i + 1, Math.max(ordinary ? largest : 0, scaled ? scalingLargest : 0) + 4096, names), 'utf8');
+    const wanted = new Map([...(ordinary ? sizes : []), ...(scaled ? scalingSizes : [])]);
+    writePrefixes(out, kind, whole, [...wanted], prefixAtBreak);
   });
   for (const [name, make] of Object.entries(ADVERSARIAL)) {
     const whole = Buffer.from(make(largest), 'utf8');
@@ -88,7 +98,7 @@ export function generate({ out, large, seed }) {
   }
   fs.writeFileSync(
     path.join(out, 'manifest.json'),
-    JSON.stringify({ seed, sizes: Object.fromEntries(sizes), adversarial: Object.keys(ADVERSARIAL) }, null, 2) + '\n',
+    JSON.stringify({ seed, sizes: Object.fromEntries(sizes), scaling: { kinds: SCALING_KINDS, sizes: SCALING_SIZES }, adversarial: Object.keys(ADVERSARIAL) }, null, 2) + '\n',
   );
   return out;
 }

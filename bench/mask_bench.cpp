@@ -1,0 +1,103 @@
+// Whole native calls, all six types: detect, anonymize (detection and
+// masking) and deanonymize of anonymize's output with its mapping, over
+// ordinary text, logs with many distinct values and value-dense text, at
+// 1 to 64 MiB. Time per MiB should not grow with the size: masking and
+// restoring cost O(text + occurrences) whatever the number of values.
+// The mask phase is anonymize less detect; bench/report/scaling.mjs
+// renders both.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "support/bench_main.hpp"
+#include "support/corpus.hpp"
+#include "textveil/anonymizer.hpp"
+#include "textveil/entity_type.hpp"
+
+namespace {
+
+using namespace textveil;
+
+constexpr std::string_view kKinds[] = {"prose", "logs", "dense"};
+constexpr std::string_view kSizes[] = {"1m", "4m", "16m", "64m"};
+
+std::shared_ptr<const Anonymizer> all_types() {
+  const std::vector<EntityType> types(std::begin(kBuiltinEntityKinds), std::end(kBuiltinEntityKinds));
+  auto made = Anonymizer::create(types);
+  if (!made) {
+    std::fprintf(stderr, "the anonymizer with all six types failed to build\n");
+    std::exit(1);
+  }
+  return std::make_shared<const Anonymizer>(std::move(made).value());
+}
+
+void set_counters(benchmark::State& state, std::size_t bytes, const AnonymizationResult& r) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+  state.counters["values"] = static_cast<double>(r.mapping.size());
+  state.counters["entities"] = static_cast<double>(r.entities.size());
+}
+
+// One input and anonymize's result for it, made when a benchmark first
+// asks, so a filtered run pays only for what it runs.
+struct Input {
+  std::shared_ptr<const Anonymizer> anonymizer;
+  const std::string* text;
+  std::unique_ptr<const AnonymizationResult> masked;
+
+  const AnonymizationResult& reference() {
+    if (!masked) masked = std::make_unique<const AnonymizationResult>(anonymizer->anonymize(*text, nullptr, kNoOutputLimit).value());
+    return *masked;
+  }
+};
+
+void register_input(const std::shared_ptr<Input>& input, const std::string& suffix) {
+  benchmark::RegisterBenchmark(("detect/" + suffix).c_str(), [input](benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(input->anonymizer->detector().detect(*input->text, nullptr));
+    set_counters(state, input->text->size(), input->reference());
+  })->Unit(benchmark::kMillisecond);
+
+  benchmark::RegisterBenchmark(("anonymize/" + suffix).c_str(), [input](benchmark::State& state) {
+    for (auto _ : state) {
+      auto r = input->anonymizer->anonymize(*input->text, nullptr, kNoOutputLimit);
+      if (!r) state.SkipWithError("anonymize failed");
+      benchmark::DoNotOptimize(r);
+    }
+    set_counters(state, input->text->size(), input->reference());
+  })->Unit(benchmark::kMillisecond);
+
+  // The mapping is taken by the call, as the binding hands it over; its
+  // copy for each run, and the check of the result, are not timed.
+  benchmark::RegisterBenchmark(("deanonymize/" + suffix).c_str(), [input](benchmark::State& state) {
+    const AnonymizationResult& reference = input->reference();
+    for (auto _ : state) {
+      state.PauseTiming();
+      Mapping mapping = reference.mapping;
+      state.ResumeTiming();
+      auto restored = input->anonymizer->deanonymize(reference.anonymized_text, std::move(mapping), kNoOutputLimit);
+      state.PauseTiming();
+      if (!restored || restored.value() != *input->text) state.SkipWithError("deanonymize did not give the input back");
+      state.ResumeTiming();
+    }
+    set_counters(state, reference.anonymized_text.size(), reference);
+  })->Unit(benchmark::kMillisecond);
+}
+
+void register_all() {
+  const auto anonymizer = all_types();
+  for (std::string_view kind : kKinds) {
+    for (std::string_view size : kSizes) {
+      const std::string* text = bench::corpus_file(std::string(kind) + "-" + std::string(size));
+      if (text == nullptr) continue;
+      register_input(std::make_shared<Input>(Input{anonymizer, text, nullptr}), std::string(kind) + "/" + std::string(size));
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return textveil::bench::run_benchmarks(argc, argv, register_all); }
