@@ -20,6 +20,7 @@ import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
 import { ADVERSARIAL } from './corpus/adversarial.mjs';
+import { SCALING_KINDS } from './corpus/generate.mjs';
 import { renderReport } from './report/render.mjs';
 import buildSettings from '../lib/build-settings.js';
 
@@ -47,7 +48,7 @@ const LIBRARIES = [
   { module: 're2', apt: 'libre2-dev', what: 'the RE2 peer is left out' },
   { module: 'libhs', apt: 'libhyperscan-dev', what: 'the Hyperscan peer is left out' },
 ];
-const PROGRAMS = ['detect_bench', 'pcre2_peer', 're2_peer', 'hyperscan_peer', 'memory_peer'];
+const PROGRAMS = ['detect_bench', 'mask_bench', 'pcre2_peer', 're2_peer', 'hyperscan_peer', 'memory_peer'];
 
 function run(command, args, options = {}) {
   const shown = [command, ...args].join(' ');
@@ -97,6 +98,7 @@ function ensureBenchPackages() {
 function ensureCorpora() {
   const wanted = ['prose', 'logs', 'mixed'].map((k) => `${k}-${large ? '64m' : '8m'}.txt`);
   wanted.push('deny-10000.txt', ...Object.keys(ADVERSARIAL).map((a) => `adv-${a}-${large ? '64m' : '8m'}.txt`));
+  wanted.push(...SCALING_KINDS.map((k) => `${k}-64m.txt`));
   if (wanted.every((f) => fs.existsSync(path.join(corpusDir, f)))) return;
   const r = run(process.execPath, [path.join(here, 'corpus/generate.mjs'), '--out', corpusDir, ...(large ? ['--large'] : [])]);
   if (!r.ok) fail(r.message);
@@ -166,6 +168,18 @@ function runEventLoopBenchmark() {
   return out;
 }
 
+// Masking and restoring from 1 to 64 MiB, natively and from JavaScript,
+// and the phases of a call; its own markdown section.
+function runScalingBenchmark() {
+  const out = path.join(resultsDir, 'scaling.md');
+  const native = path.join(resultsDir, 'mask_bench.json');
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/scaling.mjs'), '--native', native, '--out', out, ...(quick ? ['--quick'] : [])], {
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+  });
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 // Sessions and restorers by number of values; its own markdown section.
 function runSessionBenchmark() {
   const out = path.join(resultsDir, 'session_scaling.md');
@@ -213,6 +227,7 @@ function main() {
     addonNote = buildAddon();
     cpp = runCppBenchmarks();
     js = runJsBenchmarks();
+    runScalingBenchmark();
     runEventLoopBenchmark();
     runSessionBenchmark();
   }
@@ -228,7 +243,7 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const sections = ['event_loop.md', 'session_scaling.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const sections = ['scaling.md', 'event_loop.md', 'session_scaling.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);

@@ -174,8 +174,11 @@ function main() {
   // Peak memory of one large call, in a fresh process per corpus kind.
   const memory = [];
   for (const kind of KINDS) {
-    const file = path.join(corpusDir, `${kind}-${OUR_SIZES[OUR_SIZES.length - 1]}.txt`);
-    if (!fs.existsSync(file)) continue;
+    // The scaling inputs bring 64 MiB of prose and logs to every run.
+    const file = [`${kind}-64m`, `${kind}-${OUR_SIZES[OUR_SIZES.length - 1]}`]
+      .map((name) => path.join(corpusDir, `${name}.txt`))
+      .find((f) => fs.existsSync(f));
+    if (!file) continue;
     const child = spawnSync(process.execPath, ['--expose-gc', path.join(here, 'peak_rss_child.mjs'), file], { encoding: 'utf8' });
     if (child.status !== 0) {
       notes.push(`peak memory child failed on ${file}: ${child.stderr.trim()}`);

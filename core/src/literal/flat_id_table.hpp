@@ -1,9 +1,12 @@
-// An open-addressing hash table from keys to 32-bit ids: one slot array,
-// linear probing, kept at most half full. For the tables that grow to
-// millions of entries (a session's values and placeholders), where a
-// node-based map spends a cache miss and an allocation on every entry.
-// Keys are small values (a string_view, a 128-bit tail); the caller owns
-// whatever they point to.
+// An open-addressing hash table from keys to 32-bit ids: linear probing,
+// kept at most half full. For the tables that grow to millions of entries
+// (a session's values and placeholders), where a node-based map spends a
+// cache miss and an allocation on every entry. Each slot has a byte of its
+// own in a separate array (empty, or seven bits of the key's hash): most
+// look-ups of the masking search are for keys that are not there, and
+// those read only that array, a twentieth of the slots' size, which stays
+// in cache far longer. Keys are small values (a string_view, a 128-bit
+// tail); the caller owns whatever they point to.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +26,11 @@ class FlatIdTable {
   std::uint32_t find(const Key& key) const {
     if (count_ == 0) return kNoId;
     const std::uint64_t h = Hash{}(key);
+    const std::uint8_t tag = tag_of(h);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.id == kNoId) return kNoId;
-      if (s.tag == static_cast<std::uint32_t>(h >> 32) && Equal{}(s.key, key)) return s.id;
+      const std::uint8_t t = tags_[i];
+      if (t == kEmpty) return kNoId;
+      if (t == tag && Equal{}(slots_[i].key, key)) return slots_[i].id;
     }
   }
 
@@ -34,47 +38,56 @@ class FlatIdTable {
   bool insert(const Key& key, std::uint32_t id) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
     const std::uint64_t h = Hash{}(key);
+    const std::uint8_t tag = tag_of(h);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.id == kNoId) {
-        s = Slot{key, id, static_cast<std::uint32_t>(h >> 32)};
+      const std::uint8_t t = tags_[i];
+      if (t == kEmpty) {
+        tags_[i] = tag;
+        slots_[i] = Slot{key, id};
         ++count_;
         return true;
       }
-      if (s.tag == static_cast<std::uint32_t>(h >> 32) && Equal{}(s.key, key)) return false;
+      if (t == tag && Equal{}(slots_[i].key, key)) return false;
     }
   }
 
   template <class F>
   void for_each_key(F&& f) const {
-    for (const Slot& s : slots_) {
-      if (s.id != kNoId) f(s.key);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (tags_[i] != kEmpty) f(slots_[i].key);
     }
   }
 
  private:
+  static constexpr std::uint8_t kEmpty = 0;
+  // The hash's top seven bits, the slot index coming from its low bits.
+  static std::uint8_t tag_of(std::uint64_t h) noexcept { return static_cast<std::uint8_t>(0x80 | (h >> 57)); }
+
   struct Slot {
     Key key{};
     std::uint32_t id = kNoId;
-    std::uint32_t tag = 0;  // the hash's high half, checked before the key
   };
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.id == kNoId) continue;
-      const std::uint64_t full = Hash{}(s.key);
-      for (std::size_t i = full & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i].id == kNoId) {
-          slots_[i] = s;
+    std::vector<std::uint8_t> old_tags = std::move(tags_);
+    const std::size_t size = old.empty() ? 16 : old.size() * 2;
+    slots_.assign(size, Slot{});
+    tags_.assign(size, kEmpty);
+    mask_ = size - 1;
+    for (std::size_t j = 0; j < old.size(); ++j) {
+      if (old_tags[j] == kEmpty) continue;
+      for (std::size_t i = Hash{}(old[j].key) & mask_;; i = (i + 1) & mask_) {
+        if (tags_[i] == kEmpty) {
+          tags_[i] = old_tags[j];
+          slots_[i] = old[j];
           break;
         }
       }
     }
   }
 
+  std::vector<std::uint8_t> tags_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
