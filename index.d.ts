@@ -140,6 +140,12 @@ export class AnonymizerSession {
   /** `mapping` holds the placeholders of this text's values, reused or new. */
   anonymize(text: string): AnonymizationResult;
   anonymizeWithCustom(text: string, customEntities?: CustomEntities | null): AnonymizationResult;
+  /**
+   * `anonymizedText` of `anonymizeWithCustom` alone, without building the
+   * entities or the mapping object: for callers who restore through the
+   * session.
+   */
+  anonymizeText(text: string, customEntities?: CustomEntities | null): string;
   /** `deanonymize` with every placeholder of the session. */
   deanonymize(text: string): string;
   /** Restores with the session's placeholders as they stand at each call. */

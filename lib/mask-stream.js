@@ -53,7 +53,7 @@ function createMaskStream(anonymizer, startSession, options = {}) {
   let carry = null; // bytes of a sequence cut at a Buffer's end
   let bytesRead = 0; // bytes decoded before `carry`
 
-  const mask = (text) => session.anonymizeWithCustom(text, customEntities).anonymizedText;
+  const mask = (text) => session.anonymizeText(text, customEntities);
 
   // The end of the lines that can be masked now: past the last line break,
   // or, for multi-line terms, k line breaks before it at a line end that no

@@ -5,8 +5,10 @@
 const NEW_SESSION = Symbol('new session');
 
 function makeSessionClass(internals, restorerFromHandle) {
-  const { sessionCreate, sessionAnonymize, sessionDeanonymize, sessionMapping, sessionRestorer, buildResult } =
-    internals;
+  const {
+    sessionCreate, sessionAnonymize, sessionAnonymizeText, sessionDeanonymize, sessionMapping, sessionRestorer,
+    buildResult,
+  } = internals;
 
   class AnonymizerSession {
     #handle;
@@ -22,6 +24,12 @@ function makeSessionClass(internals, restorerFromHandle) {
 
     anonymizeWithCustom(text, customEntities) {
       return buildResult(sessionAnonymize(this.#handle, text, customEntities));
+    }
+
+    // The masked text alone, for callers who restore through the session:
+    // no entities or mapping object are built.
+    anonymizeText(text, customEntities) {
+      return sessionAnonymizeText(this.#handle, text, customEntities);
     }
 
     deanonymize(text) {

@@ -55,6 +55,7 @@ async function sessionPaths(anonymizer, text, custom) {
   const session = anonymizer.session(custom.mapping);
   const turn = session.anonymizeWithCustom(text, { person: ['Jane'] });
   session.anonymize(text);
+  session.anonymizeText(text, { person: ['Jane'] });
   session.deanonymize(turn.anonymizedText);
   void session.mapping;
   const restorer = session.restorer();
@@ -66,6 +67,7 @@ async function sessionPaths(anonymizer, text, custom) {
   attempt(() => anonymizer.session(null));
   attempt(() => anonymizer.session({ K: 1 }));
   attempt(() => session.anonymize(42));
+  attempt(() => session.anonymizeText(42));
   attempt(() => new Restorer({ K: 1 }));
   attempt(() => restorer.write(42));
   await collect(Readable.from([Buffer.from(text.slice(0, 30)), text.slice(30)]).pipe(anonymizer.createMaskStream()));

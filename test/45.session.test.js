@@ -55,6 +55,9 @@ test('seeds and arguments fail as the one-off methods fail', () => {
   assert.deepEqual(thrown(() => session.anonymizeWithCustom('x', { name: 'Ann' })),
     thrown(() => anonymizer.anonymizeWithCustom('x', { name: 'Ann' })));
   assert.deepEqual(thrown(() => session.deanonymize(5)), thrown(() => anonymizer.deanonymize(5, {})));
+  assert.deepEqual(thrown(() => session.anonymizeText(5)), thrown(() => anonymizer.anonymize(5)));
+  assert.deepEqual(thrown(() => session.anonymizeText('x', { name: 'Ann' })),
+    thrown(() => anonymizer.anonymizeWithCustom('x', { name: 'Ann' })));
   assert.equal(thrown(() => new AnonymizerSession()).name, 'TypeError');
   assert.equal(thrown(() => Anonymizer.prototype.session.call({})).code, 'InvalidArg');
   assert.equal(thrown(() => AnonymizerSession.prototype.anonymize.call({}, 'x')).name, 'TypeError');
@@ -72,4 +75,21 @@ test('a session of many values reuses them in a later call', () => {
   assert.deepEqual(Object.values(again.mapping), ['user17@example.com', 'user19999@example.com']);
   assert.equal(Object.keys(session.mapping).length, 20000);
   assert.equal(session.deanonymize(again.anonymizedText), text);
+});
+
+test('anonymizeText masks as anonymizeWithCustom does, and the session keeps what it drew', () => {
+  const session = anonymizer.session();
+  const first = session.anonymizeWithCustom('Ann Lee: ann@example.com', { name: ['Ann Lee'] });
+  const text = 'Ann Lee wrote from ann@example.com and bo@example.org, call 555-123-4567';
+  const masked = session.anonymizeText(text, { name: ['Ann Lee'] });
+  assert.equal(typeof masked, 'string');
+  for (const [placeholder, value] of Object.entries(first.mapping)) {
+    assert.ok(masked.includes(placeholder), `${value} keeps its placeholder`);
+  }
+  assert.ok(!/ann@|bo@|555-123|Ann Lee/.test(masked), masked);
+  assert.equal(Object.keys(session.mapping).length, 4, 'the new values are in the session');
+  assert.equal(session.deanonymize(masked), text);
+  // The same text again gives the same masked text: nothing new is drawn.
+  assert.equal(session.anonymizeText(text, { name: ['Ann Lee'] }), masked);
+  assert.equal(session.anonymizeWithCustom(text, { name: ['Ann Lee'] }).anonymizedText, masked);
 });

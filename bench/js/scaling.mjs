@@ -51,7 +51,13 @@ function measureOne(file) {
   const anonymizeMs = best(runs, () => {
     result = anonymizer.anonymize(text);
   });
+  // The opt-in path: a fresh session per call, the masked text alone.
+  let textOnly;
+  const anonymizeTextMs = best(runs, () => {
+    textOnly = anonymizer.session().anonymizeText(text);
+  });
   const { anonymizedText, mapping } = result;
+  if (textOnly.length !== anonymizedText.length) throw new Error(`${file}: anonymizeText differs from anonymize`);
   const values = result.entities.length === 0 ? 0 : Object.keys(mapping).length;
   result = null;
   let restored;
@@ -59,7 +65,7 @@ function measureOne(file) {
     restored = anonymizer.deanonymize(anonymizedText, mapping);
   });
   if (restored !== text) throw new Error(`${file}: deanonymize did not give the input back`);
-  return { bytes, values, anonymizeMs, deanonymizeMs };
+  return { bytes, values, anonymizeMs, anonymizeTextMs, deanonymizeMs };
 }
 
 if (option('--one')) {
@@ -92,7 +98,7 @@ for (const kind of KINDS) {
     if (r.status !== 0) throw new Error(`scaling --one ${file} failed`);
     const m = JSON.parse(r.stdout);
     js.set(`${kind}/${size}`, m);
-    console.log(`${kind}/${size}: ${m.values} values, anonymize ${m.anonymizeMs.toFixed(1)} ms, deanonymize ${m.deanonymizeMs.toFixed(1)} ms`);
+    console.log(`${kind}/${size}: ${m.values} values, anonymize ${m.anonymizeMs.toFixed(1)} ms, anonymizeText ${m.anonymizeTextMs.toFixed(1)} ms, deanonymize ${m.deanonymizeMs.toFixed(1)} ms`);
   }
 }
 
@@ -116,8 +122,8 @@ function scalingRows(kind) {
       return n && bytesOf(size) ? perMiB(n.ms, bytesOf(size)) : undefined;
     });
   }
-  for (const op of ['anonymize', 'deanonymize']) {
-    line(`${op} (JS)`, (size) => {
+  for (const op of ['anonymize', 'anonymizeText', 'deanonymize']) {
+    line(op === 'anonymizeText' ? 'session.anonymizeText (JS)' : `${op} (JS)`, (size) => {
       const m = js.get(`${kind}/${size}`);
       return m ? perMiB(m[`${op}Ms`], m.bytes) : undefined;
     });
@@ -142,7 +148,7 @@ const sizeHeads = SIZES.map((s) => `${s.replace('m', '')} MiB`);
 const lines = [
   '### Scaling with the input and its number of values (ms per MiB, all six types)',
   '',
-  'Each input is a prefix of the one below it; prose holds few values, logs an address and often an e-mail a line, dense text a fresh value a line. The last column is the largest size over the smallest: 1.00× is linear. C++ figures are CPU time of mask_bench (deanonymize gets the mapping moved in, as the binding hands it over); JavaScript ones the best wall time of a few calls in a fresh process per input.',
+  'Each input is a prefix of the one below it; prose holds few values, logs an address and often an e-mail a line, dense text a fresh value a line. The last column is the largest size over the smallest: 1.00× is linear. C++ figures are CPU time of mask_bench (deanonymize gets the mapping moved in, as the binding hands it over); JavaScript ones the best wall time of a few calls in a fresh process per input; session.anonymizeText is the call of a fresh session, which returns the masked text alone (no entities, no mapping object).',
   '',
   `| input | call | ${sizeHeads.join(' | ')} | ${SIZES[SIZES.length - 1]} ÷ ${SIZES[0]} |`,
   `| --- | --- | ${SIZES.map(() => '---:').join(' | ')} | ---: |`,

@@ -51,7 +51,10 @@ BindingResult<HandleCall<T>> read_handle_call(napi_env env, napi_callback_info i
   return HandleCall<T>{frame.value(), handle.value()};
 }
 
-BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
+// (handle, text, customEntities): masks in the session, then hands the
+// result to `write`.
+template <class Write>
+BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info info, Write write) {
   auto call = read_handle_call<SessionHandle>(env, info, 3);
   if (!call) return failure(std::move(call).error());
   auto& frame = call.value().frame;
@@ -65,7 +68,16 @@ BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info inf
   auto result = handle->session.anonymize(text.value(), terms, kMaxStringBytes);
   text.value() = {};
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_packed(env, pack_result(std::move(result).value()));
+  return write(std::move(result).value());
+}
+
+BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
+  return anonymize_in_session(env, info, [env](AnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
+}
+
+// The masked text alone: no entities or mapping cross the boundary.
+BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_info info) {
+  return anonymize_in_session(env, info, [env](AnonymizationResult&& r) { return write_text(env, r.anonymized_text); });
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
@@ -136,9 +148,10 @@ struct Function {
   napi_callback callback;
 };
 
-constexpr std::array<Function, 9> kFunctions = {{
+constexpr std::array<Function, 10> kFunctions = {{
     {"sessionCreate", callback<session_create>},
     {"sessionAnonymize", callback<session_anonymize>},
+    {"sessionAnonymizeText", callback<session_anonymize_text>},
     {"sessionDeanonymize", callback<session_deanonymize>},
     {"sessionMapping", callback<session_mapping>},
     {"sessionRestorer", callback<session_restorer>},
