@@ -77,7 +77,7 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
     return result;
   }
   literal::GrowingLiteralIndex index;
-  const DistinctValues d = distinct_values(text, result.entities, index);
+  DistinctValues d = distinct_values(text, result.entities, index);
   std::vector<std::string> placeholders = make_placeholders(d);
 
   const auto placeholder_of = [&](std::size_t id) -> const std::string& { return placeholders[id]; };
@@ -99,6 +99,7 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
   for (std::size_t i = 0; i < d.values.size(); ++i) {
     result.mapping.push_back(MappingEntry{std::move(placeholders[i]), std::string(d.values[i])});
   }
+  result.mapping_index = std::move(d.value_of_entity);
   return result;
 }
 

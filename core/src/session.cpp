@@ -37,6 +37,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   ReplacementGrowth masking_growth;    // of placeholders over their values
   ReplacementGrowth restoring_growth;  // of values over their keys
   std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
+  std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
   PlaceholderMaker maker;
 
@@ -172,10 +173,12 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
 
   ++s.call;
   s.used_in_call.resize(s.entries.size(), 0);
+  s.position_in_call.resize(s.entries.size(), 0);
   std::vector<std::uint32_t> used;  // in order of first use
   const auto use = [&](std::uint32_t id) -> const std::string& {
     if (s.used_in_call[id] != s.call) {
       s.used_in_call[id] = s.call;
+      s.position_in_call[id] = static_cast<std::uint32_t>(used.size());
       used.push_back(id);
     }
     return s.entries[id].placeholder;
@@ -191,6 +194,8 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
 
   result.mapping.reserve(used.size());
   for (const std::uint32_t id : used) result.mapping.push_back(s.entries[id]);
+  result.mapping_index.reserve(result.entities.size());
+  for (const std::uint32_t id : id_of_entity) result.mapping_index.push_back(s.position_in_call[id]);
   return result;
 }
 

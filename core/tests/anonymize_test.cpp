@@ -149,6 +149,10 @@ TEST(AnonymizeProperty, RoundTripIsExactAndNoValueIsLeftInTheClear) {
                           {EntityKind::Phone, term_sets[rng() % term_sets.size()]}};
     const auto r = mask(a, text, &custom);
     ASSERT_EQ(a.deanonymize(r.anonymized_text, r.mapping), text) << text;
+    ASSERT_EQ(r.mapping_index.size(), r.entities.size());
+    for (std::size_t k = 0; k < r.entities.size(); ++k) {
+      ASSERT_EQ(r.mapping.at(r.mapping_index[k]).value, r.entities[k].value) << text;
+    }
 
     // Outside the placeholders, no detected value remains.
     std::string rest = r.anonymized_text;

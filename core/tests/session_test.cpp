@@ -128,6 +128,10 @@ TEST(SessionProperty, TurnsRoundTripAndKeepOnePlaceholderPerValue) {
       const auto r = mask(s, text, &custom);
       ASSERT_EQ(restore_text(r.anonymized_text, r.mapping), text);
       ASSERT_EQ(s.deanonymize(r.anonymized_text).value(), text);
+      ASSERT_EQ(r.mapping_index.size(), r.entities.size());
+      for (std::size_t k = 0; k < r.entities.size(); ++k) {
+        ASSERT_EQ(r.mapping.at(r.mapping_index[k]).value, r.entities[k].value) << text;
+      }
       for (const MappingEntry& e : r.mapping) {
         auto [it, inserted] = first.emplace(e.value, e.placeholder);
         ASSERT_EQ(it->second, e.placeholder) << e.value;

@@ -147,37 +147,60 @@ void PackedResult::append(std::string_view piece) {
 
 namespace {
 
+// Entity types are few: a built-in one is found by its row, a custom one
+// by its name's address (entities of one list share it).
+class TypeIndex {
+ public:
+  std::uint32_t of(const EntityType& type) {
+    if (!type.is_custom()) {
+      std::uint32_t& slot = builtin_[tie_rank(type.kind())];
+      if (slot == kNone) slot = add(type);
+      return slot;
+    }
+    const auto [it, inserted] = custom_.try_emplace(&type.custom_name(), kNone);
+    if (inserted) it->second = add(type);
+    return it->second;
+  }
+  const std::vector<std::string>& texts() const noexcept { return texts_; }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::uint32_t add(const EntityType& type) {
+    texts_.push_back(entity_type_text(type));
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+  std::array<std::uint32_t, kBuiltinTypeCount> builtin_ = [] {
+    std::array<std::uint32_t, kBuiltinTypeCount> a{};
+    a.fill(kNone);
+    return a;
+  }();
+  std::unordered_map<const std::string*, std::uint32_t> custom_;
+  std::vector<std::string> texts_;
+};
+
 PackedResult pack_into(const AnonymizationResult& result) {
+  if (result.mapping_index.size() != result.entities.size()) {
+    abort_with_diagnostic("a result without the mapping index of every entity");
+  }
   PackedResult p;
-  std::vector<std::string> type_texts;
-  std::unordered_map<std::string, std::uint32_t> type_index;
+  TypeIndex types;
   std::vector<std::uint32_t> type_of_entity;
   type_of_entity.reserve(result.entities.size());
-  for (const DetectedEntity& e : result.entities) {
-    std::string text = entity_type_text(e.entity_type);
-    auto [it, inserted] = type_index.try_emplace(text, static_cast<std::uint32_t>(type_texts.size()));
-    if (inserted) type_texts.push_back(std::move(text));
-    type_of_entity.push_back(it->second);
-  }
+  for (const DetectedEntity& e : result.entities) type_of_entity.push_back(types.of(e.entity_type));
 
-  std::unordered_map<std::string_view, std::uint32_t> mapping_index;
-  for (std::uint32_t i = 0; i < result.mapping.size(); ++i) mapping_index.emplace(result.mapping[i].value, i);
-
-  p.meta.reserve(3 + 2 * type_texts.size() + 4 * (result.mapping.size() + result.entities.size()));
+  p.meta.reserve(3 + 2 * types.texts().size() + 4 * (result.mapping.size() + result.entities.size()));
   p.meta.push_back(static_cast<std::uint32_t>(result.mapping.size()));
   p.meta.push_back(static_cast<std::uint32_t>(result.entities.size()));
-  p.meta.push_back(static_cast<std::uint32_t>(type_texts.size()));
-  for (const std::string& t : type_texts) p.append(t);
+  p.meta.push_back(static_cast<std::uint32_t>(types.texts().size()));
+  for (const std::string& t : types.texts()) p.append(t);
   for (const MappingEntry& m : result.mapping) {
     p.append(m.placeholder);
     p.append(m.value);
   }
   for (std::size_t i = 0; i < result.entities.size(); ++i) {
     const DetectedEntity& e = result.entities[i];
-    const auto found = mapping_index.find(e.value);
-    if (found == mapping_index.end()) abort_with_diagnostic("an entity value missing from the mapping");
     p.meta.push_back(type_of_entity[i]);
-    p.meta.push_back(found->second);
+    p.meta.push_back(result.mapping_index[i]);
     p.meta.push_back(static_cast<std::uint32_t>(e.start));  // offsets reach JavaScript as their low 32 bits
     p.meta.push_back(static_cast<std::uint32_t>(e.end));
   }
@@ -203,6 +226,7 @@ PackedResult pack_result(AnonymizationResult&& result) {
   PackedResult packed = pack_into(result);
   result.entities = {};
   result.mapping = {};
+  result.mapping_index = {};
   packed.text = std::move(result.anonymized_text);
   return packed;
 }

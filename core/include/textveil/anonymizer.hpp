@@ -3,6 +3,7 @@
 // the engine the two operations are masking and restoring.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct AnonymizationResult {
   std::string anonymized_text;
   Mapping mapping;
   std::vector<DetectedEntity> entities;  // offsets into the input text
+  std::vector<std::uint32_t> mapping_index;  // per entity: where its value is in `mapping`
 };
 
 class Anonymizer {
