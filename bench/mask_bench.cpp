@@ -1,5 +1,8 @@
 // Whole native calls, all six types: detect, anonymize (detection and
-// masking) and deanonymize of anonymize's output with its mapping, over
+// masking) and deanonymize of anonymize's output with its mapping; and
+// masking's search for the known values alone (in the text between the
+// entities, the index built beforehand; bytes counted over the whole
+// input), over
 // ordinary text, logs with many distinct values and value-dense text, at
 // 1 to 64 MiB. Time per MiB should not grow with the size: masking and
 // restoring cost O(text + occurrences) whatever the number of values.
@@ -14,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "literal/growing_literal_index.hpp"
 #include "support/bench_main.hpp"
 #include "support/corpus.hpp"
 #include "textveil/anonymizer.hpp"
@@ -68,6 +72,26 @@ void register_input(const std::shared_ptr<Input>& input, const std::string& suff
       benchmark::DoNotOptimize(r);
     }
     set_counters(state, input->text->size(), input->reference());
+  })->Unit(benchmark::kMillisecond);
+
+  benchmark::RegisterBenchmark(("search/" + suffix).c_str(), [input](benchmark::State& state) {
+    const AnonymizationResult& reference = input->reference();
+    literal::GrowingLiteralIndex index;
+    for (std::uint32_t id = 0; id < reference.mapping.size(); ++id) index.add(reference.mapping[id].value, id);
+    std::size_t found = 0;
+    for (auto _ : state) {
+      found = 0;
+      const auto count = [&](std::size_t, std::size_t, std::size_t) { ++found; };
+      std::size_t pos = 0;
+      for (const DetectedEntity& e : reference.entities) {
+        index.for_each_leftmost_longest(std::string_view(*input->text).substr(pos, e.start - pos), count);
+        pos = e.end;
+      }
+      index.for_each_leftmost_longest(std::string_view(*input->text).substr(pos), count);
+      benchmark::DoNotOptimize(found);
+    }
+    set_counters(state, input->text->size(), reference);
+    state.counters["found"] = static_cast<double>(found);
   })->Unit(benchmark::kMillisecond);
 
   // The mapping is taken by the call, as the binding hands it over; its

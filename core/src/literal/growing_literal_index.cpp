@@ -17,12 +17,17 @@ bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
   const auto next = static_cast<std::uint32_t>(group_list_.size());
   if (groups_.insert(prefix, next)) {
     group_list_.emplace_back();
-    set_bit(prefix);
-    // About 64 bits per distinct prefix keeps false hits rare.
-    if (group_list_.size() * 64 > (std::size_t{1} << bits_) && bits_ < kMaxBits) grow_bitmap();
+    prefixes_.set(prefix);
     add_length(group_list_.back(), len);
   } else {
     add_length(group_list_[groups_.find(prefix)], len);
+  }
+  ends_.set(end_key(value.data(), value.size()));
+  ++long_values_;
+  // About 64 bits per key keeps chance hits rare.
+  if ((group_list_.size() * 64 > (std::size_t{1} << prefixes_.bits()) && prefixes_.bits() < kMaxBits) ||
+      (long_values_ * 64 > (std::size_t{1} << ends_.bits()) && ends_.bits() < kMaxBits)) {
+    grow_filters();
   }
   return true;
 }
@@ -46,10 +51,17 @@ void GrowingLiteralIndex::add_length(Group& g, std::uint32_t len) {
   ++g.count;
 }
 
-void GrowingLiteralIndex::grow_bitmap() {
-  ++bits_;
-  bitmap_.assign(std::size_t{1} << (bits_ - 6), 0);
-  groups_.for_each_key([this](std::uint32_t prefix) { set_bit(prefix); });
+void GrowingLiteralIndex::grow_filters() {
+  if (group_list_.size() * 64 > (std::size_t{1} << prefixes_.bits()) && prefixes_.bits() < kMaxBits) {
+    prefixes_.resize(prefixes_.bits() + 1);
+    groups_.for_each_key([this](std::uint32_t prefix) { prefixes_.set(prefix); });
+  }
+  if (long_values_ * 64 > (std::size_t{1} << ends_.bits()) && ends_.bits() < kMaxBits) {
+    ends_.resize(ends_.bits() + 1);
+    ids_.for_each_key([this](std::string_view v) {
+      if (v.size() >= kPrefix) ends_.set(end_key(v.data(), v.size()));
+    });
+  }
 }
 
 }  // namespace textveil::literal

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "literal/flat_id_table.hpp"
+#include "literal/hashed_bitmap.hpp"
 
 namespace textveil::literal {
 
@@ -69,26 +70,19 @@ class GrowingLiteralIndex {
  private:
   static constexpr std::size_t kPrefix = 4;
   static constexpr unsigned kMinBits = 10;
-  static constexpr unsigned kMaxBits = 27;  // 16 MiB of bitmap
+  static constexpr unsigned kMaxBits = 27;  // 16 MiB a filter
 
   static std::uint32_t prefix_at(const char* p) noexcept {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  std::uint32_t bucket(std::uint32_t prefix) const noexcept {
-    return (prefix * 0x9E3779B1u) >> (32 - bits_);
+  bool bit_set(std::uint32_t prefix) const noexcept { return prefixes_.test(prefix); }
+  // A value's last four bytes and its length, for the second filter.
+  static std::uint32_t end_key(const char* start, std::size_t length) noexcept {
+    return prefix_at(start + length - kPrefix) ^ (static_cast<std::uint32_t>(length) * 0x85EBCA77u);
   }
-  void set_bit(std::uint32_t prefix) noexcept {
-    const std::uint32_t b = bucket(prefix);
-    bitmap_[b >> 6] |= std::uint64_t{1} << (b & 63);
-  }
-  void grow_bitmap();
-
-  bool bit_set(std::uint32_t prefix) const noexcept {
-    const std::uint32_t b = bucket(prefix);
-    return (bitmap_[b >> 6] >> (b & 63)) & 1;
-  }
+  void grow_filters();
 
   // The first position >= from where a value may start (its prefix's bit
   // is set, or a short value begins with its byte), else text.size(). The
@@ -126,7 +120,7 @@ class GrowingLiteralIndex {
         const std::uint32_t group = groups_.find(prefix);
         if (group != kNoId) {
           for (const std::uint32_t len : lengths_of(group)) {
-            if (len > left) continue;
+            if (len > left || !ends_.test(end_key(text.data() + p, len))) continue;
             const std::uint32_t id = ids_.find(text.substr(p, len));
             if (id != kNoId && !f(std::size_t{len}, id)) return;
           }
@@ -190,8 +184,12 @@ class GrowingLiteralIndex {
   FlatIdTable<std::uint32_t, PrefixHash, std::equal_to<std::uint32_t>> groups_;  // prefix -> group_list_ index
   std::vector<Group> group_list_;
   std::vector<std::vector<std::uint32_t>> overflow_;
-  unsigned bits_ = kMinBits;
-  std::vector<std::uint64_t> bitmap_ = std::vector<std::uint64_t>(std::size_t{1} << (kMinBits - 6));
+  // Set for the first four bytes of every value of four bytes or more, and
+  // for its last four with its length: a position passes the first at one
+  // load, a length the second at another, before the value is hashed.
+  HashedBitmap prefixes_{kMinBits};
+  HashedBitmap ends_{kMinBits};
+  std::size_t long_values_ = 0;
   // Bit k set: a value of k bytes (k < 4) starts with this byte.
   std::array<std::uint8_t, 256> short_lengths_{};
   bool any_short_ = false;
