@@ -1,6 +1,6 @@
 // Whole native calls, all six types: detect, anonymize (detection and
 // masking) and deanonymize of anonymize's output with its mapping; and
-// masking's search for the known values alone (in the text between the
+// a fresh session's first call; masking's search for the known values alone (in the text between the
 // entities, the index built beforehand; bytes counted over the whole
 // input), over
 // ordinary text, logs with many distinct values and value-dense text, at
@@ -22,6 +22,7 @@
 #include "support/corpus.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
+#include "textveil/session.hpp"
 
 namespace {
 
@@ -69,6 +70,17 @@ void register_input(const std::shared_ptr<Input>& input, const std::string& suff
     for (auto _ : state) {
       auto r = input->anonymizer->anonymize(*input->text, nullptr, kNoOutputLimit);
       if (!r) state.SkipWithError("anonymize failed");
+      benchmark::DoNotOptimize(r);
+    }
+    set_counters(state, input->text->size(), input->reference());
+  })->Unit(benchmark::kMillisecond);
+
+  // What a log pipeline's first call costs: a fresh session masks the text.
+  benchmark::RegisterBenchmark(("session/" + suffix).c_str(), [input](benchmark::State& state) {
+    for (auto _ : state) {
+      AnonymizerSession session(input->anonymizer, {});
+      auto r = session.anonymize(*input->text, nullptr, kNoOutputLimit);
+      if (!r) state.SkipWithError("session anonymize failed");
       benchmark::DoNotOptimize(r);
     }
     set_counters(state, input->text->size(), input->reference());

@@ -35,6 +35,8 @@ DistinctValues distinct_values(std::string_view text, const std::vector<Detected
                                literal::GrowingLiteralIndex& index) {
   DistinctValues d;
   d.value_of_entity.reserve(entities.size());
+  // Most values of a text are distinct; one that repeats wastes little.
+  index.reserve(entities.size());
   for (const DetectedEntity& e : entities) {
     const std::string_view v = text.substr(e.start, e.end - e.start);
     const auto next = static_cast<std::uint32_t>(d.values.size());

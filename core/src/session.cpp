@@ -48,26 +48,37 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       all_shaped = false;
       other_keys.insert(e.placeholder);
     }
-    if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
-    restoring_growth.add(e.placeholder.size(), e.value.size());
+    index_value(e, id);
     return id;
   }
 
-  // Keys are distinct: a seed's by distinct_keys, and a fresh placeholder
-  // is drawn again in the (2^-122) case that it names a key or a tail the
-  // session already has.
-  bool taken(const std::string& key) const {
-    return other_keys.count(key) != 0 ||
-           (literal::PlaceholderKeys::has_digit_label_shape(key) && shaped.has_tail_of(key));
-  }
-  std::string fresh_placeholder(const EntityType& type, std::string_view hex) {
-    std::string p = maker.make(type, hex);
-    while (taken(p)) {
+  // A placeholder drawn for a new value. Keys stay distinct: one that names
+  // a key or a tail the session already has (a 2^-122 chance; seeds may
+  // hold anything) is drawn again.
+  std::uint32_t add_fresh_key(const EntityType& type, std::string_view hex, std::string value) {
+    const auto id = static_cast<std::uint32_t>(entries.size());
+    MappingEntry& e = entries.emplace_back(MappingEntry{maker.make(type, hex), std::move(value)});
+    const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
+    for (;;) {
+      if (other_keys.empty() || other_keys.count(e.placeholder) == 0) {
+        if (!has_shape) {
+          all_shaped = false;
+          other_keys.insert(e.placeholder);
+          break;
+        }
+        if (shaped.add(e.placeholder, id)) break;
+      }
       std::string again;
       random::append_random_uuid_v4_hex(again, 1);
-      p = maker.make(type, again);
+      e.placeholder = maker.make(type, again);
     }
-    return p;
+    index_value(e, id);
+    return id;
+  }
+
+  void index_value(const MappingEntry& e, std::uint32_t id) {
+    if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
+    restoring_growth.add(e.placeholder.size(), e.value.size());
   }
 
   const restoring::CompiledKeys& compiled_keys() const {
@@ -147,12 +158,13 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
       fresh_order.push_back(i);
     }
   }
+  s.values.reserve(fresh_order.size());
   std::string hex;
   random::append_random_uuid_v4_hex(hex, fresh_order.size());
   for (std::size_t k = 0; k < fresh_order.size(); ++k) {
     const DetectedEntity& e = result.entities[fresh_order[k]];
     const std::string_view h = std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength);
-    id_of_entity[fresh_order[k]] = s.add_key(s.fresh_placeholder(e.entity_type, h), e.value);
+    id_of_entity[fresh_order[k]] = s.add_fresh_key(e.entity_type, h, e.value);
   }
   for (std::size_t i = 0; i < result.entities.size(); ++i) {
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) {

@@ -34,6 +34,11 @@ class FlatIdTable {
     }
   }
 
+  // Room for `count` keys in all without growing again.
+  void reserve(std::size_t count) {
+    while (count * 2 > slots_.size()) grow();
+  }
+
   // Adds key -> id unless the key is there; returns whether it was added.
   bool insert(const Key& key, std::uint32_t id) {
     if ((count_ + 1) * 2 > slots_.size()) grow();

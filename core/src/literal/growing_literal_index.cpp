@@ -51,13 +51,33 @@ void GrowingLiteralIndex::add_length(Group& g, std::uint32_t len) {
   ++g.count;
 }
 
-void GrowingLiteralIndex::grow_filters() {
-  if (group_list_.size() * 64 > (std::size_t{1} << prefixes_.bits()) && prefixes_.bits() < kMaxBits) {
-    prefixes_.resize(prefixes_.bits() + 1);
+namespace {
+
+// Bits for about 64 per key, at least `now`.
+unsigned filter_bits(std::size_t keys, unsigned now, unsigned most) {
+  unsigned bits = now;
+  while (bits < most && keys * 64 > (std::size_t{1} << bits)) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+void GrowingLiteralIndex::reserve(std::size_t count) {
+  ids_.reserve(ids_.size() + count);
+  grow_filters(count);
+}
+
+// Each filter is rebuilt at the size its keys (and `more_values` to come)
+// call for; the prefixes are at most one a value.
+void GrowingLiteralIndex::grow_filters(std::size_t more_values) {
+  const unsigned prefix_bits = filter_bits(group_list_.size() + more_values, prefixes_.bits(), kMaxBits);
+  if (prefix_bits != prefixes_.bits()) {
+    prefixes_.resize(prefix_bits);
     groups_.for_each_key([this](std::uint32_t prefix) { prefixes_.set(prefix); });
   }
-  if (long_values_ * 64 > (std::size_t{1} << ends_.bits()) && ends_.bits() < kMaxBits) {
-    ends_.resize(ends_.bits() + 1);
+  const unsigned end_bits = filter_bits(long_values_ + more_values, ends_.bits(), kMaxBits);
+  if (end_bits != ends_.bits()) {
+    ends_.resize(end_bits);
     ids_.for_each_key([this](std::string_view v) {
       if (v.size() >= kPrefix) ends_.set(end_key(v.data(), v.size()));
     });

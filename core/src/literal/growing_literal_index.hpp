@@ -31,6 +31,9 @@ class GrowingLiteralIndex {
   // keeps its first id; returns whether it was new.
   bool add(std::string_view value, std::uint32_t id);
 
+  // Room for `count` more values without rebuilding a table or a filter.
+  void reserve(std::size_t count);
+
   bool empty() const noexcept { return ids_.empty(); }
   std::size_t size() const noexcept { return ids_.size(); }
 
@@ -82,7 +85,7 @@ class GrowingLiteralIndex {
   static std::uint32_t end_key(const char* start, std::size_t length) noexcept {
     return prefix_at(start + length - kPrefix) ^ (static_cast<std::uint32_t>(length) * 0x85EBCA77u);
   }
-  void grow_filters();
+  void grow_filters(std::size_t more_values = 0);
 
   // The first position >= from where a value may start (its prefix's bit
   // is set, or a short value begins with its byte), else text.size(). The
