@@ -95,7 +95,8 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
   const auto mask_gap = [&](std::string& out, std::string_view gap) {
     append_masked_gap(out, gap, index, placeholder_of);
   };
-  result.anonymized_text = mask_entities(text, result.entities, placeholder_of_entity, mask_gap);
+  result.anonymized_text = mask_entities(text, result.entities, placeholder_of_entity, mask_gap,
+                                         size_with_entities_masked(text, result.entities, placeholder_of_entity));
 
   result.mapping.reserve(d.values.size());
   for (std::size_t i = 0; i < d.values.size(); ++i) {

@@ -30,13 +30,28 @@ class PlaceholderMaker {
   std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>> upper_labels_;  // label -> upper-cased
 };
 
+// The size of `text` with each entity replaced by its placeholder: the
+// masked size, unless known values occur between entities too (rare).
+template <class PlaceholderOfEntity>
+std::size_t size_with_entities_masked(std::string_view text, const std::vector<DetectedEntity>& entities,
+                                      PlaceholderOfEntity&& placeholder_of_entity) {
+  std::size_t size = text.size();
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    size = size - (entities[i].end - entities[i].start) + placeholder_of_entity(i).size();
+  }
+  return size;
+}
+
 // `placeholder_of_entity(i)` names entity i's placeholder; `mask_gap(out,
-// gap)` appends a gap with its known values replaced.
+// gap)` appends a gap with its known values replaced. `expected_size`
+// (size_with_entities_masked) is reserved at once: growing by doubling
+// would hold the old and the new buffer together at the peak.
 template <class PlaceholderOfEntity, class MaskGap>
 std::string mask_entities(std::string_view text, const std::vector<DetectedEntity>& entities,
-                          PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap) {
+                          PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap,
+                          std::size_t expected_size) {
   std::string out;
-  out.reserve(text.size() + text.size() / 4);
+  out.reserve(expected_size + expected_size / 64);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const DetectedEntity& e = entities[i];

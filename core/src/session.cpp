@@ -202,7 +202,8 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
         append_masked_gap(out, gap, s.values, [&](std::size_t id) -> const std::string& {
           return use(static_cast<std::uint32_t>(id));
         });
-      });
+      },
+      size_with_entities_masked(text, result.entities, placeholder_of_entity));
 
   result.mapping.reserve(used.size());
   for (const std::uint32_t id : used) result.mapping.push_back(s.entries[id]);

@@ -232,7 +232,10 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
 
   std::sort(candidates.begin(), candidates.end());
 
-  std::vector<DetectedEntity> kept;
+  // Kept as compact records first: the entities, a value string each, are
+  // then made once into a vector of the exact size, so memory never holds
+  // two of their vectors while one doubles.
+  std::vector<Candidate> kept;
   std::uint64_t p = 0;
   std::size_t next_custom = 0;
   for (;;) {
@@ -246,13 +249,17 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
       best = candidates[next_custom];
     }
     if (!best) break;
-    kept.push_back(DetectedEntity{*type_of_rank[best->rank],
-                                  std::string(text.substr(best->start, best->end - best->start)),
-                                  best->start, best->end});
+    kept.push_back(*best);
     // No pattern or term matches empty; were one to, the walk still moves on.
     p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
   }
-  return kept;
+  std::vector<DetectedEntity> entities;
+  entities.reserve(kept.size());
+  for (const Candidate& c : kept) {
+    entities.push_back(
+        DetectedEntity{*type_of_rank[c.rank], std::string(text.substr(c.start, c.end - c.start)), c.start, c.end});
+  }
+  return entities;
 }
 
 }  // namespace textveil
