@@ -1,5 +1,5 @@
 // An open-addressing hash table from keys to 32-bit ids: linear probing,
-// kept at most half full. For the tables that grow to millions of entries
+// kept at most three quarters full. For the tables that grow to millions of entries
 // (a session's values and placeholders), where a node-based map spends a
 // cache miss and an allocation on every entry. Each slot has a byte of its
 // own in a separate array (empty, or seven bits of the key's hash): most
@@ -36,12 +36,12 @@ class FlatIdTable {
 
   // Room for `count` keys in all without growing again.
   void reserve(std::size_t count) {
-    while (count * 2 > slots_.size()) grow();
+    while (!fits(count)) grow();
   }
 
   // Adds key -> id unless the key is there; returns whether it was added.
   bool insert(const Key& key, std::uint32_t id) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (!fits(count_ + 1)) grow();
     const std::uint64_t h = Hash{}(key);
     const std::uint8_t tag = tag_of(h);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
@@ -65,6 +65,10 @@ class FlatIdTable {
 
  private:
   static constexpr std::uint8_t kEmpty = 0;
+  // At most three quarters full: a miss probes the tag bytes, a few to a
+  // cache line, so the longer runs of a fuller table cost little, and the
+  // slots, the bulk of the memory, are a third fewer than at half full.
+  bool fits(std::size_t count) const noexcept { return count * 4 <= slots_.size() * 3; }
   // The hash's top seven bits, the slot index coming from its low bits.
   static std::uint8_t tag_of(std::uint64_t h) noexcept { return static_cast<std::uint8_t>(0x80 | (h >> 57)); }
 
