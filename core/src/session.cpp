@@ -149,12 +149,12 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
 
   // Values new to the session get placeholders from one draw.
   std::vector<std::uint32_t> id_of_entity(result.entities.size(), literal::GrowingLiteralIndex::kNoId);
-  std::unordered_map<std::string_view, std::size_t> fresh;  // value -> its first entity
+  literal::ViewIdTable fresh;  // value -> its first entity
   std::vector<std::size_t> fresh_order;
   for (std::size_t i = 0; i < result.entities.size(); ++i) {
     const std::string_view v = result.entities[i].value;
     id_of_entity[i] = s.values.find(v);
-    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId && fresh.try_emplace(v, i).second) {
+    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId && fresh.insert(v, static_cast<std::uint32_t>(i))) {
       fresh_order.push_back(i);
     }
   }
@@ -168,7 +168,7 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
   }
   for (std::size_t i = 0; i < result.entities.size(); ++i) {
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) {
-      id_of_entity[i] = id_of_entity[fresh.find(result.entities[i].value)->second];
+      id_of_entity[i] = id_of_entity[fresh.find(result.entities[i].value)];
     }
   }
 

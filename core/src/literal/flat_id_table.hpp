@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace textveil::literal {
@@ -101,5 +103,11 @@ class FlatIdTable {
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };
+
+struct ViewHash {
+  std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+};
+// The common case: ids by byte strings the caller keeps alive.
+using ViewIdTable = FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>>;
 
 }  // namespace textveil::literal

@@ -158,10 +158,7 @@ class GrowingLiteralIndex {
     return found;
   }
 
-  struct ViewHash {
-    std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
-  };
-  FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>> ids_;
+  ViewIdTable ids_;
   // The lengths of the values of four bytes or more that share their first
   // four bytes, longest first: inline while few (nearly always one), so a
   // look-up costs no pointer chase and a new prefix no allocation.

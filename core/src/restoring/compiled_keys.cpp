@@ -11,10 +11,7 @@ namespace textveil::restoring {
 
 std::vector<MappingEntry> distinct_keys(Mapping mapping) {
   // Views into `mapping` are taken before anything is moved out of it.
-  struct ViewHash {
-    std::uint64_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
-  };
-  literal::FlatIdTable<std::string_view, ViewHash, std::equal_to<std::string_view>> first_of;
+  literal::ViewIdTable first_of;
   std::vector<std::uint32_t> value_from(mapping.size());
   std::vector<bool> is_first(mapping.size(), false);
   for (std::uint32_t i = 0; i < mapping.size(); ++i) {
