@@ -29,6 +29,13 @@ TEST(RestoreRule, RuleCases) {
       {"longer key first, then the shorter searches its value", "aab", {{"a", "1"}, {"ab", "xa"}}, "1x1"},
       {"value holding its own key inserted once per occurrence", "k k", {{"k", "kk"}}, "kk kk"},
       {"later duplicate key wins", "K", {{"K", "1"}, {"K", "2"}}, "2"},
+      {"later duplicate of a placeholder-shaped key wins",
+       "x EMAIL_0123456789abcdef0123456789abcdef y",
+       {{"EMAIL_0123456789abcdef0123456789abcdef", "1"}, {"EMAIL_0123456789abcdef0123456789abcdef", "2"}},
+       "x 2 y"},
+      {"placeholder-shaped keys sharing a tail", "EMAIL_0123456789abcdef0123456789abcdef PHONE_0123456789abcdef0123456789abcdef",
+       {{"EMAIL_0123456789abcdef0123456789abcdef", "a"}, {"PHONE_0123456789abcdef0123456789abcdef", "b"}},
+       "a b"},
       {"keys of a masked text", "to EMAIL_0 and PHONE_1.", {{"EMAIL_0", "a@b.cc"}, {"PHONE_1", "555-123"}},
        "to a@b.cc and 555-123."},
   };

@@ -31,22 +31,31 @@ LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, Matc
     return;
   }
 
-  if (std::all_of(needles_.begin(), needles_.end(), PlaceholderKeys::has_digit_label_shape)) {
-    shaped_ = std::make_unique<PlaceholderKeys>();
-    for (std::uint32_t id = 0; id < needles_.size(); ++id) {
-      if (!shaped_->add(needles_[id], id)) {
-        shaped_.reset();
-        break;
-      }
-    }
-    if (shaped_) return;
-  }
+  if (try_placeholder_keys()) return;
   // Masking's placeholders come in a few lengths: hash look-ups by length
   // beat building an automaton over them.
   table_ = std::make_unique<KeyTable>(needles_);
   if (table_->usable()) return;
   table_.reset();
   automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::MatchKind::Both);
+}
+
+bool LiteralSearcher::try_placeholder_keys() {
+  if (!std::all_of(needles_.begin(), needles_.end(), PlaceholderKeys::has_digit_label_shape)) return false;
+  shaped_ = std::make_unique<PlaceholderKeys>();
+  for (std::uint32_t id = 0; id < needles_.size(); ++id) {
+    if (!shaped_->add(needles_[id], id)) {
+      shaped_.reset();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<LiteralSearcher> LiteralSearcher::for_placeholder_keys(std::span<const std::string_view> keys) {
+  LiteralSearcher searcher(keys);
+  if (!searcher.try_placeholder_keys()) return std::nullopt;
+  return searcher;
 }
 
 std::vector<LiteralMatch> LiteralSearcher::first_at_each_start(std::string_view text) const {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,10 @@ struct ShapeKeys {
 class LiteralSearcher {
  public:
   LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind);
+  // LeftmostLongest over keys of the placeholder shape, or nothing when
+  // they do not all have it or two share a tail (so keys that come back
+  // are distinct: a caller may skip looking for repeats).
+  static std::optional<LiteralSearcher> for_placeholder_keys(std::span<const std::string_view> keys);
   LiteralSearcher(LiteralSearcher&&) noexcept = default;
   LiteralSearcher& operator=(LiteralSearcher&&) noexcept = default;
 
@@ -131,6 +136,10 @@ class LiteralSearcher {
   const PlaceholderKeys* placeholder_keys() const noexcept { return shaped_.get(); }
 
  private:
+  explicit LiteralSearcher(std::span<const std::string_view> needles)
+      : kind_(MatchKind::LeftmostLongest), needles_(needles.begin(), needles.end()) {}
+  bool try_placeholder_keys();
+
   MatchKind kind_;
   std::vector<std::string_view> needles_;
   std::unique_ptr<PlaceholderKeys> shaped_;

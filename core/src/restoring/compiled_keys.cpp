@@ -31,20 +31,33 @@ std::vector<MappingEntry> distinct_keys(Mapping mapping) {
   return out;
 }
 
-CompiledKeys::CompiledKeys(Mapping mapping, Use use) : entries_(distinct_keys(std::move(mapping))) {
+namespace {
+
+std::vector<std::string_view> keys_of(const std::vector<MappingEntry>& entries) {
   std::vector<std::string_view> keys;
-  keys.reserve(entries_.size());
-  for (const MappingEntry& e : entries_) {
-    keys.push_back(e.placeholder);
-    growth_.add(e.placeholder.size(), e.value.size());
-  }
-  if (keys.empty()) {
+  keys.reserve(entries.size());
+  for (const MappingEntry& e : entries) keys.push_back(e.placeholder);
+  return keys;
+}
+
+}  // namespace
+
+CompiledKeys::CompiledKeys(Mapping mapping, Use use) {
+  // What masking returns: placeholder-shaped keys with tails of their own,
+  // distinct by that alone, so no pass hashes every key to find repeats.
+  entries_ = std::move(mapping);
+  searcher_ = literal::LiteralSearcher::for_placeholder_keys(keys_of(entries_));
+  if (!searcher_) entries_ = distinct_keys(std::move(entries_));
+  for (const MappingEntry& e : entries_) growth_.add(e.placeholder.size(), e.value.size());
+  if (entries_.empty()) {
     one_pass_possible_ = true;  // nothing to replace
     return;
   }
-  if (std::any_of(keys.begin(), keys.end(), [](std::string_view k) { return k.empty(); })) return;
-
-  searcher_.emplace(keys, literal::MatchKind::LeftmostLongest);
+  const std::vector<std::string_view> keys = keys_of(entries_);
+  if (!searcher_) {
+    if (std::any_of(keys.begin(), keys.end(), [](std::string_view k) { return k.empty(); })) return;
+    searcher_.emplace(keys, literal::MatchKind::LeftmostLongest);
+  }
   shaped_ = searcher_->placeholder_keys();
   one_pass_possible_ = !searcher_->visit([](const auto& view) { return view.keys_overlap(); });
   if (shaped_) return;
