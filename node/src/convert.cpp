@@ -1,5 +1,6 @@
 #include "convert.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -20,11 +21,19 @@ constexpr std::string_view kUint32NotWritten =
 
 enum class StringReadStep { Measure, Copy };
 
-// Measures the UTF-8 form, then copies it into one allocation of that size.
-// word_failure turns a failed call into the error the caller reports.
+// A short string (a placeholder, a value) is read in one call through a
+// buffer on the stack; a longer one is measured, then copied into one
+// allocation of that size. word_failure turns a failed call into the error
+// the caller reports.
 template <class WordFailure>
 BindingResult<std::string> copy_string(napi_env env, napi_value value, WordFailure&& word_failure) {
+  std::array<char, 256> small;
   std::size_t length = 0;
+  if (auto error = check(napi_get_value_string_utf8(env, value, small.data(), small.size(), &length))) {
+    return failure(word_failure(std::move(*error), StringReadStep::Measure));
+  }
+  // Only whole characters are written: with four bytes to spare, none was left out.
+  if (length + 4 < small.size() - 1) return std::string(small.data(), length);
   if (auto error = check(napi_get_value_string_utf8(env, value, nullptr, 0, &length))) {
     return failure(word_failure(std::move(*error), StringReadStep::Measure));
   }
