@@ -13,8 +13,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
+
+import { bestOf } from './timing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../..');
@@ -27,17 +28,6 @@ const KINDS = ['prose', 'logs', 'dense'];
 const SIZES = argv.includes('--quick') ? ['1m', '4m'] : ['1m', '4m', '16m', '64m'];
 const MiB = 2 ** 20;
 
-function best(runs, work) {
-  let fastest = Infinity;
-  for (let i = 0; i < runs; i++) {
-    globalThis.gc?.();
-    const start = performance.now();
-    work();
-    fastest = Math.min(fastest, performance.now() - start);
-  }
-  return fastest;
-}
-
 // One input, in this process: best of a few calls each.
 function measureOne(file) {
   const { Anonymizer } = require(path.join(repoRoot, 'index.js'));
@@ -48,12 +38,12 @@ function measureOne(file) {
   anonymizer.deanonymize(anonymizer.anonymize(text.slice(0, 65536)).anonymizedText, {});
   const runs = bytes <= 4 * MiB ? 5 : bytes <= 16 * MiB ? 2 : 1;
   let result;
-  const anonymizeMs = best(runs, () => {
+  const anonymizeMs = bestOf(runs, () => {
     result = anonymizer.anonymize(text);
   });
   // The opt-in path: a fresh session per call, the masked text alone.
   let textOnly;
-  const anonymizeTextMs = best(runs, () => {
+  const anonymizeTextMs = bestOf(runs, () => {
     textOnly = anonymizer.session().anonymizeText(text);
   });
   const { anonymizedText, mapping } = result;
@@ -61,7 +51,7 @@ function measureOne(file) {
   const values = result.entities.length === 0 ? 0 : Object.keys(mapping).length;
   result = null;
   let restored;
-  const deanonymizeMs = best(runs, () => {
+  const deanonymizeMs = bestOf(runs, () => {
     restored = anonymizer.deanonymize(anonymizedText, mapping);
   });
   if (restored !== text) throw new Error(`${file}: deanonymize did not give the input back`);

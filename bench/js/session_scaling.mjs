@@ -14,8 +14,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
+
+import { bestOf } from './timing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../..');
@@ -37,17 +38,6 @@ function logLines(from, count) {
   return text;
 }
 
-function best(runs, work) {
-  let fastest = Infinity;
-  for (let i = 0; i < runs; i++) {
-    globalThis.gc?.();
-    const start = performance.now();
-    work();
-    fastest = Math.min(fastest, performance.now() - start);
-  }
-  return fastest;
-}
-
 const probe = logLines(5_000_000, 2600); // about 256 KiB, values new to every session
 const probeMiB = Buffer.byteLength(probe) / 2 ** 20;
 
@@ -60,15 +50,15 @@ function measureOne(lineCount) {
     session.anonymize(logLines(from, Math.min(10_000, lineCount - from)));
   }
   const values = Object.keys(session.mapping).length;
-  const maskMs = best(15, () => session.anonymize(probe));
+  const maskMs = bestOf(15, () => session.anonymize(probe));
   const masked = session.anonymize(probe).anonymizedText;
   const mapping = session.mapping;
   let restorer;
-  const compileMs = best(1, () => {
+  const compileMs = bestOf(1, () => {
     restorer = new Restorer(mapping);
   });
-  const restoreMs = best(15, () => restorer.restore(masked));
-  const sessionRestoreMs = best(15, () => session.deanonymize(masked));
+  const restoreMs = bestOf(15, () => restorer.restore(masked));
+  const sessionRestoreMs = bestOf(15, () => session.deanonymize(masked));
   return { values, maskMs, restoreMs, sessionRestoreMs, compileMs };
 }
 

@@ -26,4 +26,17 @@ export function timeCall(fn, { minSeconds = 0.3, minRuns = 3, maxRuns = 50, capS
   return { seconds: runs[Math.floor(runs.length / 2)], runs: runs.length, result };
 }
 
+// The fastest of `runs` calls in milliseconds, garbage collected before
+// each under --expose-gc: for calls large enough that one run says enough.
+export function bestOf(runs, work) {
+  let fastest = Infinity;
+  for (let i = 0; i < runs; i++) {
+    globalThis.gc?.();
+    const start = performance.now();
+    work();
+    fastest = Math.min(fastest, performance.now() - start);
+  }
+  return fastest;
+}
+
 export const megabytesPerSecond = (bytes, seconds) => bytes / seconds / 1e6;
