@@ -1,12 +1,14 @@
 // Search for a set of literals that may keep growing: the values a masking
 // session has seen (leftmost-longest), or a deny list (the first-listed
-// term at each start). Adding a value costs O(1) amortised
-// and a search O(text + matches), whatever the number of values, since
-// nothing is rebuilt per search: a bitmap of hashed four-byte prefixes
-// (doubled as values come, so it stays sparse) rejects almost every
-// position with one load, and a position that passes is checked by one
-// hash look-up per length the values with that prefix come in. Values
-// under four bytes (custom terms) are checked by their first byte.
+// term at each start). Adding a value costs O(1) amortised and a search
+// O(text + matches), whatever the number of values, since nothing is
+// rebuilt per search. A bitmap of hashed four-byte prefixes (doubled as
+// values come, so it stays sparse) rejects almost every position, four
+// positions from one 8-byte load; at a position that passes, each length
+// the values with that prefix come in is tried against a second bitmap,
+// of each value's last four bytes and length, and only then is the value
+// hashed and looked up. Values under four bytes (custom terms) are checked
+// by their first byte.
 #pragma once
 
 #include <array>
