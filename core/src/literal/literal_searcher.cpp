@@ -17,10 +17,15 @@ LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, Matc
     // never reports them.
     std::vector<std::string_view> short_needles(needles_.size());
     bool any_short = false;
+    const auto long_count = static_cast<std::size_t>(
+        std::count_if(needles_.begin(), needles_.end(), [](std::string_view n) { return n.size() >= kLongNeedle; }));
+    if (long_count != 0) {
+      long_index_ = std::make_unique<GrowingLiteralIndex>();
+      long_index_->reserve(long_count);
+    }
     for (std::uint32_t id = 0; id < needles_.size(); ++id) {
       const std::string_view n = needles_[id];
       if (n.size() >= kLongNeedle) {
-        if (!long_index_) long_index_ = std::make_unique<GrowingLiteralIndex>();
         long_index_->add(n, id);
       } else {
         short_needles[id] = n;
