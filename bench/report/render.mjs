@@ -165,7 +165,7 @@ function targets(results) {
   add('every adversarial input and corpus: doubling the size at most 2.3× the time (worst, ours)', worst, worst <= 2.3, num(worst));
   const peak = Math.max(...results.memory.map((m) => m.ratio));
   const bytes = results.memory[0]?.bytes ?? 0;
-  add(`peak memory of a large call at most 4× its input (measured at ${num(bytes / 1e6)} MB${bytes >= 64 << 20 ? '' : '; 64 MiB with --large'})`, peak, peak <= 4);
+  add(`peak memory of a large call at most 4× its input (measured at ${num(bytes / 1e6)} MB)`, peak, peak <= 4);
   return list;
 }
 
