@@ -6,7 +6,9 @@
 // the start of a restored value it begins inside), so that no key the
 // result will hold can reach into what was handed out: the text handed out
 // is the sequential rule's own, and the text after the cut restores alone.
-// When the result shows a key touching a restored value (the proof's third
+// Since the held text may later vanish (a key formed across it and the
+// next piece is replaced by a shorter value), the cut moves back while the
+// text before it ends in what could begin a key. When the result shows a key touching a restored value (the proof's third
 // condition fails), the rest waits for end() and takes the full rule.
 #include "textveil/restorer.hpp"
 
@@ -15,6 +17,13 @@
 #include "restoring/compiled_keys.hpp"
 
 namespace textveil {
+
+namespace {
+
+// Each move costs a look at one key's length of text.
+constexpr int kMaxCutMoves = 8;
+
+}  // namespace
 
 Restorer Restorer::compile(Mapping mapping, std::size_t max_output_bytes) {
   return Restorer(
@@ -64,20 +73,33 @@ Result<std::string, EngineError> Restorer::drain(bool final) {
   }
   if (final) return std::move(r.text);
 
-  std::size_t out_cut = keys_->pending_key_prefix(r.text);
-  std::size_t text_cut = 0;
-  // Map the cut back to the pending text: inside a restored value it moves
-  // to the value's start, which is its key's start.
-  const auto after = std::upper_bound(r.inserted.begin(), r.inserted.end(), out_cut,
-                                      [](std::size_t v, const restoring::InsertedValue& iv) { return v < iv.out_end; });
-  if (after != r.inserted.end() && after->out_start < out_cut) {
-    out_cut = after->out_start;
-    text_cut = after->text_start;
-  } else if (after == r.inserted.begin()) {
-    text_cut = out_cut;
-  } else {
-    const restoring::InsertedValue& last = *(after - 1);
-    text_cut = last.text_end + (out_cut - last.out_end);
+  // The cut, in the result and in the pending text: inside a restored
+  // value it moves to the value's start, which is its key's start. What is
+  // held back may later vanish or change (a key formed across a value and
+  // the next piece is replaced), so the text before the cut must not end
+  // in what could begin a key either: the cut moves back until it does
+  // not. A text that keeps moving it waits for end().
+  std::size_t out_cut = r.text.size();
+  std::size_t text_cut = h;
+  for (int moves = 0;; ++moves) {
+    const std::size_t c = keys_->pending_key_prefix(std::string_view(r.text).substr(0, out_cut));
+    if (c >= out_cut) break;
+    if (moves == kMaxCutMoves) {
+      hold_all_ = true;
+      return std::string();
+    }
+    out_cut = c;
+    const auto after = std::upper_bound(r.inserted.begin(), r.inserted.end(), out_cut,
+                                        [](std::size_t v, const restoring::InsertedValue& iv) { return v < iv.out_end; });
+    if (after != r.inserted.end() && after->out_start < out_cut) {
+      out_cut = after->out_start;
+      text_cut = after->text_start;
+    } else if (after == r.inserted.begin()) {
+      text_cut = out_cut;
+    } else {
+      const restoring::InsertedValue& last = *(after - 1);
+      text_cut = last.text_end + (out_cut - last.out_end);
+    }
   }
   r.text.resize(out_cut);
   pending_.erase(0, text_cut);

@@ -177,6 +177,32 @@ TEST(Restorer, HoldsBackOnlyWhatCouldStillBecomeAKey) {
   EXPECT_EQ(r.end().value(), "");
 }
 
+// A value held back can vanish later: here BA_… is held as "A_11111111",
+// which with the next piece's ones forms A_1…1, restored to nothing; then
+// the "__1…1" handed out before it would join the ones after into a key.
+// So the text before the cut is held too when it could begin a key.
+TEST(Restorer, TextBeforeAHeldValueIsHeldWhenItCouldBeginAKey) {
+  const std::string ones(32, '1');
+  const Mapping m = {{"__10110011101100111011001110110011", ones + "__" + ones},
+                     {"A_" + ones, ""},
+                     {"__" + ones, "A_" + ones},
+                     {"__" + ones, ""},
+                     {"__01000000010000000100000001000000", ""},
+                     {"BA_01000000010000000100000001000000", "A_11111111"}};
+  const std::string text = "__" + std::string(28, '1') + "BA_01000000010000000100000001000000" +
+                           "__10110011101100111011001110110011" + "A_" + ones + "__" + ones +
+                           "__10110011101100111011001110110011";
+  const std::string expected = restore_text(text, m);
+  ASSERT_EQ(expected, std::string(36, '1'));
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    Restorer r = Restorer::compile(m);
+    std::string out = r.write(std::string_view(text).substr(0, cut)).value();
+    out += r.write(std::string_view(text).substr(cut)).value();
+    out += r.end().value();
+    ASSERT_EQ(out, expected) << "cut at " << cut;
+  }
+}
+
 TEST(Restorer, EmptyMappingPassesTextThrough) {
   Restorer r = Restorer::compile(Mapping{});
   EXPECT_EQ(r.write("EMAIL_").value(), "EMAIL_");
