@@ -137,6 +137,20 @@ AnonymizerSession& AnonymizerSession::operator=(AnonymizerSession&&) noexcept = 
 Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::string_view text,
                                                                       const CustomEntities* custom_entities,
                                                                       std::size_t max_output_bytes) {
+  return mask(text, custom_entities, max_output_bytes, true);
+}
+
+Result<std::string, EngineError> AnonymizerSession::anonymize_text(std::string_view text,
+                                                                   const CustomEntities* custom_entities,
+                                                                   std::size_t max_output_bytes) {
+  auto masked = mask(text, custom_entities, max_output_bytes, false);
+  if (!masked) return failure(std::move(masked).error());
+  return std::move(masked.value().anonymized_text);
+}
+
+Result<AnonymizationResult, EngineError> AnonymizerSession::mask(std::string_view text,
+                                                                 const CustomEntities* custom_entities,
+                                                                 std::size_t max_output_bytes, bool with_mapping) {
   State& s = *state_;
   AnonymizationResult result;
   if (text.empty()) return result;
@@ -205,6 +219,7 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::strin
       },
       size_with_entities_masked(text, result.entities, placeholder_of_entity));
 
+  if (!with_mapping) return result;
   result.mapping.reserve(used.size());
   for (const std::uint32_t id : used) result.mapping.push_back(s.entries[id]);
   result.mapping_index.reserve(result.entities.size());

@@ -56,6 +56,17 @@ TEST(Session, AValueKeepsItsFirstPlaceholderInLaterCalls) {
   EXPECT_EQ(two.entities.size(), 2u);
 }
 
+TEST(Session, AnonymizeTextIsTheMaskedTextOfAnonymize) {
+  AnonymizerSession s(make_anonymizer({EntityKind::Email, EntityKind::Phone}), {});
+  const std::string text = "ann@example.com, call 555-123-4567; xann@example.comx";
+  const auto masked = s.anonymize_text(text);
+  ASSERT_TRUE(masked.ok());
+  EXPECT_EQ(s.mapping().size(), 2u) << "the session keeps what the call drew";
+  EXPECT_EQ(mask(s, text).anonymized_text, masked.value()) << "nothing new is drawn for the same text";
+  EXPECT_EQ(s.deanonymize(masked.value()).value(), text);
+  EXPECT_FALSE(s.anonymize_text(text, nullptr, 10).ok()) << "the output limit holds";
+}
+
 TEST(Session, ASeenValueIsMaskedInLaterTextsDetectedThereOrNot) {
   AnonymizerSession s(make_anonymizer({EntityKind::Email}), {});
   const CustomEntities names{{EntityType::custom("name"), {"Ann Lee"}}};

@@ -51,10 +51,10 @@ BindingResult<HandleCall<T>> read_handle_call(napi_env env, napi_callback_info i
   return HandleCall<T>{frame.value(), handle.value()};
 }
 
-// (handle, text, customEntities): masks in the session, then hands the
-// result to `write`.
-template <class Write>
-BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info info, Write write) {
+// (handle, text, customEntities): `mask` masks in the session, `write`
+// hands its result to JavaScript.
+template <class Mask, class Write>
+BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info info, Mask mask, Write write) {
   auto call = read_handle_call<SessionHandle>(env, info, 3);
   if (!call) return failure(std::move(call).error());
   auto& frame = call.value().frame;
@@ -65,19 +65,29 @@ BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info 
   if (!custom) return failure(std::move(custom).error());
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = handle->session.anonymize(text.value(), terms, kMaxStringBytes);
+  auto result = mask(handle->session, text.value(), terms);
   text.value() = {};
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write(std::move(result).value());
 }
 
 BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
-  return anonymize_in_session(env, info, [env](AnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
+  return anonymize_in_session(
+      env, info,
+      [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
+        return s.anonymize(text, terms, kMaxStringBytes);
+      },
+      [env](AnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
 }
 
 // The masked text alone: no entities or mapping cross the boundary.
 BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_info info) {
-  return anonymize_in_session(env, info, [env](AnonymizationResult&& r) { return write_text(env, r.anonymized_text); });
+  return anonymize_in_session(
+      env, info,
+      [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
+        return s.anonymize_text(text, terms, kMaxStringBytes);
+      },
+      [env](std::string&& masked) { return write_text(env, masked); });
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "textveil/anonymizer.hpp"
@@ -29,6 +30,12 @@ class AnonymizerSession {
                                                      const CustomEntities* custom_entities = nullptr,
                                                      std::size_t max_output_bytes = kNoOutputLimit);
 
+  // anonymize's masked text alone: the session keeps what it drew, and no
+  // entity or mapping entry is copied out.
+  Result<std::string, EngineError> anonymize_text(std::string_view text,
+                                                  const CustomEntities* custom_entities = nullptr,
+                                                  std::size_t max_output_bytes = kNoOutputLimit);
+
   // deanonymize with every placeholder the session has drawn or was given.
   Result<std::string, EngineError> deanonymize(std::string_view text,
                                                std::size_t max_output_bytes = kNoOutputLimit) const;
@@ -43,6 +50,10 @@ class AnonymizerSession {
   struct State;
 
  private:
+  // anonymize, with the call's mapping and mapping_index filled only when asked.
+  Result<AnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,
+                                                std::size_t max_output_bytes, bool with_mapping);
+
   std::shared_ptr<State> state_;
 };
 
