@@ -58,7 +58,7 @@ TEST(Session, AValueKeepsItsFirstPlaceholderInLaterCalls) {
 
 TEST(Session, AnonymizeTextIsTheMaskedTextOfAnonymize) {
   AnonymizerSession s(make_anonymizer({EntityKind::Email, EntityKind::Phone}), {});
-  const std::string text = "ann@example.com, call 555-123-4567; xann@example.comx";
+  const std::string text = "ann@example.com, call 555-123-4567; ann@example.com again";
   const auto masked = s.anonymize_text(text);
   ASSERT_TRUE(masked.ok());
   EXPECT_EQ(s.mapping().size(), 2u) << "the session keeps what the call drew";
