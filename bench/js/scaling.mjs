@@ -48,7 +48,7 @@ function measureOne(file) {
   });
   const { anonymizedText, mapping } = result;
   if (textOnly.length !== anonymizedText.length) throw new Error(`${file}: anonymizeText differs from anonymize`);
-  const values = result.entities.length === 0 ? 0 : Object.keys(mapping).length;
+  const values = Object.keys(mapping).length;
   result = null;
   let restored;
   const deanonymizeMs = bestOf(runs, () => {
@@ -105,6 +105,7 @@ function scalingRows(kind) {
     rows.push(`| ${kind} | ${label} | ${cells.map(fmt).join(' | ')} | ${ratio} |`);
   };
   const bytesOf = (size) => js.get(`${kind}/${size}`)?.bytes;
+  // A count, not a time: its ratio says how much the values grew.
   line('distinct values', (size) => js.get(`${kind}/${size}`)?.values ?? native.get(`anonymize/${kind}/${size}`)?.values);
   for (const op of ['detect', 'anonymize', 'deanonymize']) {
     line(`${op} (C++)`, (size) => {
@@ -118,7 +119,6 @@ function scalingRows(kind) {
       return m ? perMiB(m[`${op}Ms`], m.bytes) : undefined;
     });
   }
-  // The values row is a count, not a time: its ratio still says how much they grew.
   return rows;
 }
 

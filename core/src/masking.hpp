@@ -83,17 +83,15 @@ template <class PlaceholderOfEntity, class Searcher, class PlaceholderOf>
 std::size_t masked_size(std::string_view text, const std::vector<DetectedEntity>& entities,
                         PlaceholderOfEntity&& placeholder_of_entity, const Searcher& searcher,
                         PlaceholderOf&& placeholder_of) {
-  std::size_t size = text.size();
-  std::size_t pos = 0;
+  std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
   const auto count_gap = [&](std::string_view gap) {
     searcher.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
       size = size - (e - s) + placeholder_of(id).size();
     });
   };
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    const DetectedEntity& e = entities[i];
+  std::size_t pos = 0;
+  for (const DetectedEntity& e : entities) {
     count_gap(text.substr(pos, e.start - pos));
-    size = size - (e.end - e.start) + placeholder_of_entity(i).size();
     pos = e.end;
   }
   count_gap(text.substr(pos));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace textveil::literal {
@@ -42,7 +43,11 @@ class FlatIdTable {
   }
 
   // Adds key -> id unless the key is there; returns whether it was added.
-  bool insert(const Key& key, std::uint32_t id) {
+  bool insert(const Key& key, std::uint32_t id) { return find_or_insert(key, id).second; }
+
+  // The id the key has, after adding key -> id if it had none; and whether
+  // it was added. One probe where insert-then-find would take two.
+  std::pair<std::uint32_t, bool> find_or_insert(const Key& key, std::uint32_t id) {
     if (!fits(count_ + 1)) grow();
     const std::uint64_t h = Hash{}(key);
     const std::uint8_t tag = tag_of(h);
@@ -52,9 +57,9 @@ class FlatIdTable {
         tags_[i] = tag;
         slots_[i] = Slot{key, id};
         ++count_;
-        return true;
+        return {id, true};
       }
-      if (t == tag && Equal{}(slots_[i].key, key)) return false;
+      if (t == tag && Equal{}(slots_[i].key, key)) return {slots_[i].id, false};
     }
   }
 

@@ -14,21 +14,15 @@ bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
   }
   const std::uint32_t prefix = prefix_at(value.data());
   const auto len = static_cast<std::uint32_t>(value.size());
-  const auto next = static_cast<std::uint32_t>(group_list_.size());
-  if (groups_.insert(prefix, next)) {
+  const auto [group, is_new] = groups_.find_or_insert(prefix, static_cast<std::uint32_t>(group_list_.size()));
+  if (is_new) {
     group_list_.emplace_back();
     prefixes_.set(prefix);
-    add_length(group_list_.back(), len);
-  } else {
-    add_length(group_list_[groups_.find(prefix)], len);
   }
+  add_length(group_list_[group], len);
   ends_.set(end_key(value.data(), value.size()));
   ++long_values_;
-  // About 64 bits per key keeps chance hits rare.
-  if ((group_list_.size() * 64 > (std::size_t{1} << prefixes_.bits()) && prefixes_.bits() < kMaxBits) ||
-      (long_values_ * 64 > (std::size_t{1} << ends_.bits()) && ends_.bits() < kMaxBits)) {
-    grow_filters();
-  }
+  grow_filters();
   return true;
 }
 

@@ -11,7 +11,7 @@ constexpr std::size_t kLongNeedle = 4;
 }  // namespace
 
 LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind)
-    : kind_(kind), needles_(needles.begin(), needles.end()) {
+    : needles_(needles.begin(), needles.end()) {
   if (kind == MatchKind::FirstAtEachStart) {
     // Long needles are left empty in the automaton: it keeps their ids but
     // never reports them.

@@ -118,8 +118,6 @@ class LiteralSearcher {
   LiteralSearcher(LiteralSearcher&&) noexcept = default;
   LiteralSearcher& operator=(LiteralSearcher&&) noexcept = default;
 
-  MatchKind kind() const noexcept { return kind_; }
-
   // FirstAtEachStart: one match per start where a needle occurs, the one
   // with the smallest id there, in order of start.
   std::vector<LiteralMatch> first_at_each_start(std::string_view text) const;
@@ -137,10 +135,9 @@ class LiteralSearcher {
 
  private:
   explicit LiteralSearcher(std::span<const std::string_view> needles)
-      : kind_(MatchKind::LeftmostLongest), needles_(needles.begin(), needles.end()) {}
+      : needles_(needles.begin(), needles.end()) {}
   bool try_placeholder_keys();
 
-  MatchKind kind_;
   std::vector<std::string_view> needles_;
   std::unique_ptr<PlaceholderKeys> shaped_;
   std::unique_ptr<KeyTable> table_;

@@ -80,11 +80,6 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   return true;
 }
 
-bool PlaceholderKeys::has_tail_of(std::string_view key) const noexcept {
-  Tail tail;
-  return read_tail(key.data() + key.size() - kHexLength, tail) && ids_.find(tail) != FlatIdTable<Tail, TailHash, std::equal_to<Tail>>::kNoId;
-}
-
 std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size_t underscore,
                                                 std::size_t not_before) const noexcept {
   Tail tail;

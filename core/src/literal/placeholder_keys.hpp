@@ -52,8 +52,6 @@ class PlaceholderKeys {
 
   std::size_t size() const noexcept { return ids_.size(); }
 
-  // Whether some key ends with the same 32 hex digits as `key` (shaped).
-  bool has_tail_of(std::string_view key) const noexcept;
   std::size_t longest_key() const noexcept { return longest_; }
 
   // The key ending with the 33 bytes at text[underscore], if it stands there.

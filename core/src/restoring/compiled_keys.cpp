@@ -15,12 +15,9 @@ std::vector<MappingEntry> distinct_keys(Mapping mapping) {
   std::vector<std::uint32_t> value_from(mapping.size());
   std::vector<bool> is_first(mapping.size(), false);
   for (std::uint32_t i = 0; i < mapping.size(); ++i) {
-    if (first_of.insert(mapping[i].placeholder, i)) {
-      is_first[i] = true;
-      value_from[i] = i;
-    } else {
-      value_from[first_of.find(mapping[i].placeholder)] = i;
-    }
+    const auto [first, is_new] = first_of.find_or_insert(mapping[i].placeholder, i);
+    is_first[i] = is_new;
+    value_from[first] = i;
   }
   std::vector<MappingEntry> out;
   out.reserve(first_of.size());

@@ -37,8 +37,6 @@ class CompiledKeys final : public RestoreKeys {
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
 
-  bool empty() const noexcept { return entries_.empty(); }
-  const std::vector<MappingEntry>& entries() const noexcept { return entries_; }
 
  private:
   std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
