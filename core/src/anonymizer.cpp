@@ -4,6 +4,7 @@
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
 // with its mapping gives back the input.
+#include <algorithm>
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
@@ -24,25 +25,25 @@ Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> t
 namespace {
 
 struct DistinctValues {
-  std::vector<std::string_view> values;       // in order of first occurrence
-  std::vector<std::uint32_t> value_of_entity;  // index into values
-  std::vector<const EntityType*> type_of_value;
+  std::vector<std::uint32_t> first_entity;     // per value, in order of first occurrence
+  std::vector<std::uint32_t> value_of_entity;  // index into first_entity
 };
+
+std::string_view text_of(std::string_view text, const EntitySpan& e) { return text.substr(e.start, e.end - e.start); }
 
 // Also the searcher of the text between entities: an index that holds
 // exactly these values, whatever their number or length.
-DistinctValues distinct_values(std::string_view text, const std::vector<DetectedEntity>& entities,
+DistinctValues distinct_values(std::string_view text, const std::vector<EntitySpan>& entities,
                                literal::GrowingLiteralIndex& index) {
   DistinctValues d;
   d.value_of_entity.reserve(entities.size());
   // Most values of a text are distinct; one that repeats wastes little.
   index.reserve(entities.size());
-  for (const DetectedEntity& e : entities) {
-    const std::string_view v = text.substr(e.start, e.end - e.start);
-    const auto next = static_cast<std::uint32_t>(d.values.size());
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const std::string_view v = text_of(text, entities[i]);
+    const auto next = static_cast<std::uint32_t>(d.first_entity.size());
     if (index.add(v, next)) {
-      d.values.push_back(v);
-      d.type_of_value.push_back(&e.entity_type);
+      d.first_entity.push_back(static_cast<std::uint32_t>(i));
       d.value_of_entity.push_back(next);
     } else {
       d.value_of_entity.push_back(index.find(v));
@@ -51,15 +52,27 @@ DistinctValues distinct_values(std::string_view text, const std::vector<Detected
   return d;
 }
 
-std::vector<std::string> make_placeholders(const DistinctValues& d) {
-  std::string hex;
-  random::append_random_uuid_v4_hex(hex, d.values.size());
+// Drawn a batch at a time, so the random digits of all values are never
+// held at once.
+StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
+  constexpr std::size_t kBatch = 4096;
+  std::size_t bytes = 0;
+  for (const std::uint32_t i : d.first_entity) {
+    bytes += type_label(detected.type_of(detected.entities[i])).size() + 1 + random::kUuidHexLength;
+  }
+  StringList out;
+  out.reserve(d.first_entity.size(), bytes);
   PlaceholderMaker maker;
-  std::vector<std::string> out;
-  out.reserve(d.values.size());
-  for (std::size_t i = 0; i < d.values.size(); ++i) {
-    out.push_back(maker.make(*d.type_of_value[i],
-                             std::string_view(hex).substr(i * random::kUuidHexLength, random::kUuidHexLength)));
+  std::string hex;
+  for (std::size_t from = 0; from < d.first_entity.size(); from += kBatch) {
+    const std::size_t count = std::min(kBatch, d.first_entity.size() - from);
+    hex.clear();
+    random::append_random_uuid_v4_hex(hex, count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const EntitySpan& e = detected.entities[d.first_entity[from + k]];
+      maker.append(out, detected.type_of(e),
+                   std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength));
+    }
   }
   return out;
 }
@@ -69,40 +82,68 @@ std::vector<std::string> make_placeholders(const DistinctValues& d) {
 Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view text,
                                                                const CustomEntities* custom_entities,
                                                                std::size_t max_output_bytes) const {
-  AnonymizationResult result;
+  auto compact = anonymize_compact(text, custom_entities, max_output_bytes);
+  if (!compact) return failure(std::move(compact).error());
+  return std::move(compact).value().expanded();
+}
+
+Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(
+    std::string_view text, const CustomEntities* custom_entities, std::size_t max_output_bytes) const {
+  CompactAnonymizationResult result;
   if (text.empty()) return result;
 
-  result.entities = detector_.detect(text, custom_entities);
-  if (result.entities.empty()) {
+  result.detected = detector_.detect_spans(text, custom_entities);
+  const std::vector<EntitySpan>& entities = result.detected.entities;
+  if (entities.empty()) {
     if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
     result.anonymized_text.assign(text);
     return result;
   }
-  literal::GrowingLiteralIndex index;
-  DistinctValues d = distinct_values(text, result.entities, index);
-  std::vector<std::string> placeholders = make_placeholders(d);
+  DistinctValues d;
+  {
+    literal::GrowingLiteralIndex index;
+    d = distinct_values(text, entities, index);
+    result.placeholders = make_placeholders(result.detected, d);
 
-  const auto placeholder_of = [&](std::size_t id) -> const std::string& { return placeholders[id]; };
-  const auto placeholder_of_entity = [&](std::size_t i) -> const std::string& {
-    return placeholders[d.value_of_entity[i]];
-  };
-  ReplacementGrowth growth;
-  for (std::size_t i = 0; i < d.values.size(); ++i) growth.add(d.values[i].size(), placeholders[i].size());
-  if (growth.bound(text.size()) > max_output_bytes &&
-      masked_size(text, result.entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
-    return failure(output_too_large(max_output_bytes));
-  }
-  const auto mask_gap = [&](std::string& out, std::string_view gap) {
-    append_masked_gap(out, gap, index, placeholder_of);
-  };
-  result.anonymized_text = mask_entities(text, result.entities, placeholder_of_entity, mask_gap,
-                                         size_with_entities_masked(text, result.entities, placeholder_of_entity));
+    const StringList& placeholders = result.placeholders;
+    const auto placeholder_of = [&](std::size_t id) { return placeholders[id]; };
+    const auto placeholder_of_entity = [&](std::size_t i) { return placeholders[d.value_of_entity[i]]; };
+    ReplacementGrowth growth;
+    for (std::size_t i = 0; i < d.first_entity.size(); ++i) {
+      growth.add(text_of(text, entities[d.first_entity[i]]).size(), placeholders[i].size());
+    }
+    if (growth.bound(text.size()) > max_output_bytes &&
+        masked_size(text, entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
+      return failure(output_too_large(max_output_bytes));
+    }
+    const auto mask_gap = [&](std::string& out, std::string_view gap) {
+      append_masked_gap(out, gap, index, placeholder_of);
+    };
+    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap,
+                                           size_with_entities_masked(text, entities, placeholder_of_entity));
+  }  // the index goes before the values are copied out
 
-  result.mapping.reserve(d.values.size());
-  for (std::size_t i = 0; i < d.values.size(); ++i) {
-    result.mapping.push_back(MappingEntry{std::move(placeholders[i]), std::string(d.values[i])});
-  }
+  std::size_t value_bytes = 0;
+  for (const std::uint32_t i : d.first_entity) value_bytes += entities[i].end - entities[i].start;
+  result.values.reserve(d.first_entity.size(), value_bytes);
+  for (const std::uint32_t i : d.first_entity) result.values.push_back(text_of(text, entities[i]));
   result.mapping_index = std::move(d.value_of_entity);
+  return result;
+}
+
+AnonymizationResult CompactAnonymizationResult::expanded() && {
+  AnonymizationResult result;
+  result.anonymized_text = std::move(anonymized_text);
+  result.mapping.reserve(placeholders.size());
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    result.mapping.push_back(MappingEntry{std::string(placeholders[i]), std::string(values[i])});
+  }
+  result.entities.reserve(detected.entities.size());
+  for (std::size_t i = 0; i < detected.entities.size(); ++i) {
+    const EntitySpan& e = detected.entities[i];
+    result.entities.push_back(DetectedEntity{detected.type_of(e), std::string(values[mapping_index[i]]), e.start, e.end});
+  }
+  result.mapping_index = std::move(mapping_index);
   return result;
 }
 

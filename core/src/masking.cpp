@@ -4,16 +4,25 @@
 
 namespace textveil {
 
-std::string PlaceholderMaker::make(const EntityType& type, std::string_view hex) {
+const std::string& PlaceholderMaker::upper_label(const EntityType& type) {
   const std::string_view label = type_label(type);
   auto it = upper_labels_.find(label);
   if (it == upper_labels_.end()) it = upper_labels_.emplace(std::string(label), unicode::to_upper_full(label)).first;
+  return it->second;
+}
+
+std::string PlaceholderMaker::make(const EntityType& type, std::string_view hex) {
+  const std::string& label = upper_label(type);
   std::string p;
-  p.reserve(it->second.size() + 1 + hex.size());
-  p += it->second;
+  p.reserve(label.size() + 1 + hex.size());
+  p += label;
   p += '_';
   p += hex;
   return p;
+}
+
+void PlaceholderMaker::append(StringList& out, const EntityType& type, std::string_view hex) {
+  out.push_back({upper_label(type), "_", hex});
 }
 
 }  // namespace textveil

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "textveil/detector.hpp"
+#include "textveil/string_list.hpp"
 
 namespace textveil {
 
@@ -21,8 +22,11 @@ namespace textveil {
 class PlaceholderMaker {
  public:
   std::string make(const EntityType& type, std::string_view hex);
+  // The same placeholder, appended.
+  void append(StringList& out, const EntityType& type, std::string_view hex);
 
  private:
+  const std::string& upper_label(const EntityType& type);
   struct LabelHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view label) const noexcept { return std::hash<std::string_view>{}(label); }
@@ -32,8 +36,8 @@ class PlaceholderMaker {
 
 // The size of `text` with each entity replaced by its placeholder: the
 // masked size, unless known values occur between entities too (rare).
-template <class PlaceholderOfEntity>
-std::size_t size_with_entities_masked(std::string_view text, const std::vector<DetectedEntity>& entities,
+template <class Entities, class PlaceholderOfEntity>
+std::size_t size_with_entities_masked(std::string_view text, const Entities& entities,
                                       PlaceholderOfEntity&& placeholder_of_entity) {
   std::size_t size = text.size();
   for (std::size_t i = 0; i < entities.size(); ++i) {
@@ -46,15 +50,15 @@ std::size_t size_with_entities_masked(std::string_view text, const std::vector<D
 // gap)` appends a gap with its known values replaced. `expected_size`
 // (size_with_entities_masked) is reserved at once: growing by doubling
 // would hold the old and the new buffer together at the peak.
-template <class PlaceholderOfEntity, class MaskGap>
-std::string mask_entities(std::string_view text, const std::vector<DetectedEntity>& entities,
+template <class Entities, class PlaceholderOfEntity, class MaskGap>
+std::string mask_entities(std::string_view text, const Entities& entities,
                           PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap,
                           std::size_t expected_size) {
   std::string out;
   out.reserve(expected_size + expected_size / 64);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    const DetectedEntity& e = entities[i];
+    const auto& e = entities[i];
     mask_gap(out, text.substr(pos, e.start - pos));
     out += placeholder_of_entity(i);
     pos = e.end;
@@ -79,8 +83,8 @@ void append_masked_gap(std::string& out, std::string_view gap, const Searcher& s
 
 // The size mask_entities would give with `searcher` finding the known
 // values between entities, without building it.
-template <class PlaceholderOfEntity, class Searcher, class PlaceholderOf>
-std::size_t masked_size(std::string_view text, const std::vector<DetectedEntity>& entities,
+template <class Entities, class PlaceholderOfEntity, class Searcher, class PlaceholderOf>
+std::size_t masked_size(std::string_view text, const Entities& entities,
                         PlaceholderOfEntity&& placeholder_of_entity, const Searcher& searcher,
                         PlaceholderOf&& placeholder_of) {
   std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
@@ -90,7 +94,7 @@ std::size_t masked_size(std::string_view text, const std::vector<DetectedEntity>
     });
   };
   std::size_t pos = 0;
-  for (const DetectedEntity& e : entities) {
+  for (const auto& e : entities) {
     count_gap(text.substr(pos, e.start - pos));
     pos = e.end;
   }

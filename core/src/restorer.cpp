@@ -50,7 +50,7 @@ Result<std::string, EngineError> Restorer::write(std::string_view piece) {
 // A failed end leaves the restorer ready for a new text, as a finished one.
 Result<std::string, EngineError> Restorer::end() {
   auto out = drain(true);
-  pending_ = {};
+  std::string().swap(pending_);  // its memory too: assigning an empty string keeps the capacity
   hold_all_ = false;
   return out;
 }

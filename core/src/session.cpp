@@ -137,6 +137,13 @@ AnonymizerSession& AnonymizerSession::operator=(AnonymizerSession&&) noexcept = 
 Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::string_view text,
                                                                       const CustomEntities* custom_entities,
                                                                       std::size_t max_output_bytes) {
+  auto compact = mask(text, custom_entities, max_output_bytes, true);
+  if (!compact) return failure(std::move(compact).error());
+  return std::move(compact).value().expanded();
+}
+
+Result<CompactAnonymizationResult, EngineError> AnonymizerSession::anonymize_compact(
+    std::string_view text, const CustomEntities* custom_entities, std::size_t max_output_bytes) {
   return mask(text, custom_entities, max_output_bytes, true);
 }
 
@@ -148,25 +155,30 @@ Result<std::string, EngineError> AnonymizerSession::anonymize_text(std::string_v
   return std::move(masked.value().anonymized_text);
 }
 
-Result<AnonymizationResult, EngineError> AnonymizerSession::mask(std::string_view text,
-                                                                 const CustomEntities* custom_entities,
-                                                                 std::size_t max_output_bytes, bool with_mapping) {
+Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::string_view text,
+                                                                        const CustomEntities* custom_entities,
+                                                                        std::size_t max_output_bytes,
+                                                                        bool with_mapping) {
   State& s = *state_;
-  AnonymizationResult result;
+  CompactAnonymizationResult result;
   if (text.empty()) return result;
-  result.entities = s.anonymizer->detector().detect(text, custom_entities);
-  if (result.entities.empty() && s.values.empty()) {
+  result.detected = s.anonymizer->detector().detect_spans(text, custom_entities);
+  const std::vector<EntitySpan>& entities = result.detected.entities;
+  if (entities.empty() && s.values.empty()) {
     if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
     result.anonymized_text.assign(text);
     return result;
   }
+  const auto value_of_entity = [&](std::size_t i) {
+    return text.substr(entities[i].start, entities[i].end - entities[i].start);
+  };
 
   // Values new to the session get placeholders from one draw.
-  std::vector<std::uint32_t> id_of_entity(result.entities.size(), literal::GrowingLiteralIndex::kNoId);
+  std::vector<std::uint32_t> id_of_entity(entities.size(), literal::GrowingLiteralIndex::kNoId);
   literal::ViewIdTable fresh;  // value -> its first entity
   std::vector<std::size_t> fresh_order;
-  for (std::size_t i = 0; i < result.entities.size(); ++i) {
-    const std::string_view v = result.entities[i].value;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const std::string_view v = value_of_entity(i);
     id_of_entity[i] = s.values.find(v);
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId && fresh.insert(v, static_cast<std::uint32_t>(i))) {
       fresh_order.push_back(i);
@@ -176,13 +188,13 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::mask(std::string_vie
   std::string hex;
   random::append_random_uuid_v4_hex(hex, fresh_order.size());
   for (std::size_t k = 0; k < fresh_order.size(); ++k) {
-    const DetectedEntity& e = result.entities[fresh_order[k]];
+    const std::size_t i = fresh_order[k];
     const std::string_view h = std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength);
-    id_of_entity[fresh_order[k]] = s.add_fresh_key(e.entity_type, h, e.value);
+    id_of_entity[i] = s.add_fresh_key(result.detected.type_of(entities[i]), h, std::string(value_of_entity(i)));
   }
-  for (std::size_t i = 0; i < result.entities.size(); ++i) {
+  for (std::size_t i = 0; i < entities.size(); ++i) {
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) {
-      id_of_entity[i] = id_of_entity[fresh.find(result.entities[i].value)];
+      id_of_entity[i] = id_of_entity[fresh.find(value_of_entity(i))];
     }
   }
 
@@ -193,7 +205,7 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::mask(std::string_vie
   const auto placeholder_of_id = [&](std::size_t id) -> const std::string& { return s.entries[id].placeholder; };
   if (text.size() > max_output_bytes ||
       (s.masking_growth.bound(text.size()) > max_output_bytes &&
-       masked_size(text, result.entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
+       masked_size(text, entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
     return failure(output_too_large(max_output_bytes));
   }
 
@@ -210,19 +222,29 @@ Result<AnonymizationResult, EngineError> AnonymizerSession::mask(std::string_vie
     return s.entries[id].placeholder;
   };
   result.anonymized_text = mask_entities(
-      text, result.entities,
+      text, entities,
       [&](std::size_t i) -> const std::string& { return use(id_of_entity[i]); },
       [&](std::string& out, std::string_view gap) {
         append_masked_gap(out, gap, s.values, [&](std::size_t id) -> const std::string& {
           return use(static_cast<std::uint32_t>(id));
         });
       },
-      size_with_entities_masked(text, result.entities, placeholder_of_entity));
+      size_with_entities_masked(text, entities, placeholder_of_entity));
 
   if (!with_mapping) return result;
-  result.mapping.reserve(used.size());
-  for (const std::uint32_t id : used) result.mapping.push_back(s.entries[id]);
-  result.mapping_index.reserve(result.entities.size());
+  std::size_t placeholder_bytes = 0;
+  std::size_t value_bytes = 0;
+  for (const std::uint32_t id : used) {
+    placeholder_bytes += s.entries[id].placeholder.size();
+    value_bytes += s.entries[id].value.size();
+  }
+  result.placeholders.reserve(used.size(), placeholder_bytes);
+  result.values.reserve(used.size(), value_bytes);
+  for (const std::uint32_t id : used) {
+    result.placeholders.push_back(s.entries[id].placeholder);
+    result.values.push_back(s.entries[id].value);
+  }
+  result.mapping_index.reserve(entities.size());
   for (const std::uint32_t id : id_of_entity) result.mapping_index.push_back(s.position_in_call[id]);
   return result;
 }

@@ -138,6 +138,40 @@ std::string random_text(std::mt19937& rng) {
   return t;
 }
 
+// The binding's form: each entity's type by its list, its value by its
+// mapping entry, and the masked text made of exactly those placeholders.
+TEST(Anonymize, CompactResultNamesEachEntitysTypeAndValueByIndex) {
+  const std::string text = "Ann a@b.cc 555-123-4567 Bob a@b.cc Ann";
+  CustomEntities custom{{EntityType::custom("name"), {"Ann"}},
+                        {EntityType::custom("name"), {"Bob"}},
+                        {EntityKind::Phone, {"a@b"}}};
+  auto compact = make(kAllTypes).anonymize_compact(text, &custom);
+  ASSERT_TRUE(compact.ok());
+  const CompactAnonymizationResult& r = compact.value();
+  const std::vector<std::pair<std::string, EntityType>> expected = {
+      {"Ann", EntityType::custom("name")}, {"a@b.cc", EntityKind::Email}, {"555-123-4567", EntityKind::Phone},
+      {"Bob", EntityType::custom("name")}, {"a@b.cc", EntityKind::Email}, {"Ann", EntityType::custom("name")}};
+  ASSERT_EQ(r.detected.entities.size(), expected.size());
+  ASSERT_EQ(r.mapping_index.size(), expected.size());
+  ASSERT_EQ(r.placeholders.size(), 4u);
+  ASSERT_EQ(r.values.size(), 4u);
+  std::string rebuilt;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const EntitySpan& e = r.detected.entities[i];
+    EXPECT_EQ(text.substr(e.start, e.end - e.start), expected[i].first);
+    EXPECT_EQ(r.detected.type_of(e), expected[i].second) << i;
+    EXPECT_EQ(r.values[r.mapping_index[i]], expected[i].first);
+    rebuilt += text.substr(pos, e.start - pos);
+    rebuilt += r.placeholders[r.mapping_index[i]];
+    pos = e.end;
+  }
+  rebuilt += text.substr(pos);
+  EXPECT_EQ(r.anonymized_text, rebuilt);
+  EXPECT_EQ(r.placeholders[r.mapping_index[0]].substr(0, 5), "NAME_");
+  EXPECT_EQ(r.placeholders[r.mapping_index[2]].substr(0, 6), "PHONE_");
+}
+
 TEST(AnonymizeProperty, RoundTripIsExactAndNoValueIsLeftInTheClear) {
   const Anonymizer a = make(kAllTypes);
   std::mt19937 rng(2026);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "release.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "errors.hpp"
@@ -63,7 +64,7 @@ void reject(napi_env env, const AsyncCall& call, BindingError error) noexcept {
   call_settler(env, call.reject, take_pending_exception(env));
 }
 
-void release(napi_env env, AsyncCall& call) noexcept {
+void release_references(napi_env env, AsyncCall& call) noexcept {
   for (napi_ref* ref : {&call.resolve, &call.reject, &call.receiver}) {
     if (*ref != nullptr) napi_delete_reference(env, *ref);
     *ref = nullptr;
@@ -83,7 +84,8 @@ void execute(napi_env /*env*/, void* data) noexcept {
       return;
     }
     const CustomEntities* terms = call->custom ? &*call->custom : nullptr;
-    auto outcome = call->engine->anonymize(call->text, terms, kMaxStringBytes);
+    auto outcome = call->engine->anonymize_compact(call->text, terms, kMaxStringBytes);
+    release(call->text);  // not needed while the result is packed
     if (outcome) {
       call->result = pack_result(std::move(outcome).value());
     } else {
@@ -92,11 +94,11 @@ void execute(napi_env /*env*/, void* data) noexcept {
   });
   if (call->out_of_memory) {
     call->result.reset();
-    call->restored = {};
+    release(call->restored);
   }
-  call->text = {};
+  release(call->text);
   call->custom.reset();
-  call->mapping = {};
+  release(call->mapping);
 }
 
 BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
@@ -121,7 +123,7 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
       reject(env, *call, std::move(value).error());
     }
   }
-  release(env, *call);
+  release_references(env, *call);
 }
 
 // Reads everything now; the call then owns copies only. The wrapper passes
@@ -152,7 +154,7 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
   for (auto [value, ref] : {std::pair{frame.value().receiver, &call->receiver}, std::pair{args[2], &call->resolve},
                             std::pair{args[3], &call->reject}}) {
     if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) {
-      release(env, *call);
+      release_references(env, *call);
       return failure(std::move(*error));
     }
   }
@@ -173,7 +175,7 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
     if (error) napi_delete_async_work(env, call->work);
   }
   if (error) {
-    release(env, *call);
+    release_references(env, *call);
     return error;
   }
   call.release();  // complete() takes it back

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "release.hpp"
 #include "async.hpp"
 #include "callback_step.hpp"
 #include "checked_call.hpp"
@@ -89,8 +90,8 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
     custom = std::move(read).value();
   }
 
-  auto result = engine.anonymize(text.value(), custom ? &*custom : nullptr, kMaxStringBytes);
-  text.value() = {};  // not needed while the result is built
+  auto result = engine.anonymize_compact(text.value(), custom ? &*custom : nullptr, kMaxStringBytes);
+  release(text.value());  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
 }

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 #include <cstring>
-#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "release.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
 
@@ -147,59 +147,34 @@ void PackedResult::append(std::string_view piece) {
 
 namespace {
 
-// Entity types are few: a built-in one is found by its row, a custom one
-// by its name's address (entities of one list share it).
-class TypeIndex {
- public:
-  std::uint32_t of(const EntityType& type) {
-    if (!type.is_custom()) {
-      std::uint32_t& slot = builtin_[tie_rank(type.kind())];
-      if (slot == kNone) slot = add(type);
-      return slot;
-    }
-    const auto [it, inserted] = custom_.try_emplace(&type.custom_name(), kNone);
-    if (inserted) it->second = add(type);
-    return it->second;
-  }
-  const std::vector<std::string>& texts() const noexcept { return texts_; }
-
- private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::uint32_t add(const EntityType& type) {
-    texts_.push_back(entity_type_text(type));
-    return static_cast<std::uint32_t>(texts_.size() - 1);
-  }
-  std::array<std::uint32_t, kBuiltinTypeCount> builtin_ = [] {
-    std::array<std::uint32_t, kBuiltinTypeCount> a{};
-    a.fill(kNone);
-    return a;
-  }();
-  std::unordered_map<const std::string*, std::uint32_t> custom_;
-  std::vector<std::string> texts_;
-};
-
-PackedResult pack_into(const AnonymizationResult& result) {
-  if (result.mapping_index.size() != result.entities.size()) {
-    abort_with_diagnostic("a result without the mapping index of every entity");
+PackedResult pack_into(CompactAnonymizationResult& result) {
+  const std::vector<EntityType>& types = result.detected.types;
+  const std::vector<EntitySpan>& entities = result.detected.entities;
+  if (result.mapping_index.size() != entities.size() || result.values.size() != result.placeholders.size()) {
+    abort_with_diagnostic("a result without the mapping index of every entity or a value of every placeholder");
   }
   PackedResult p;
-  TypeIndex types;
-  std::vector<std::uint32_t> type_of_entity;
-  type_of_entity.reserve(result.entities.size());
-  for (const DetectedEntity& e : result.entities) type_of_entity.push_back(types.of(e.entity_type));
-
-  p.meta.reserve(3 + 2 * types.texts().size() + 4 * (result.mapping.size() + result.entities.size()));
-  p.meta.push_back(static_cast<std::uint32_t>(result.mapping.size()));
-  p.meta.push_back(static_cast<std::uint32_t>(result.entities.size()));
-  p.meta.push_back(static_cast<std::uint32_t>(types.texts().size()));
-  for (const std::string& t : types.texts()) p.append(t);
-  for (const MappingEntry& m : result.mapping) {
-    p.append(m.placeholder);
-    p.append(m.value);
+  std::vector<std::string> type_texts;
+  std::size_t blob_bytes = result.placeholders.joined().size() + result.values.joined().size();
+  for (const EntityType& type : types) {
+    type_texts.push_back(entity_type_text(type));
+    blob_bytes += type_texts.back().size();
   }
-  for (std::size_t i = 0; i < result.entities.size(); ++i) {
-    const DetectedEntity& e = result.entities[i];
-    p.meta.push_back(type_of_entity[i]);
+  p.blob.reserve(blob_bytes);
+  p.meta.reserve(3 + 2 * types.size() + 4 * (result.placeholders.size() + entities.size()));
+  p.meta.push_back(static_cast<std::uint32_t>(result.placeholders.size()));
+  p.meta.push_back(static_cast<std::uint32_t>(entities.size()));
+  p.meta.push_back(static_cast<std::uint32_t>(types.size()));
+  for (const std::string& t : type_texts) p.append(t);
+  for (std::size_t i = 0; i < result.placeholders.size(); ++i) {
+    p.append(result.placeholders[i]);
+    p.append(result.values[i]);
+  }
+  release(result.placeholders);
+  release(result.values);
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const EntitySpan& e = entities[i];
+    p.meta.push_back(e.type);
     p.meta.push_back(result.mapping_index[i]);
     p.meta.push_back(static_cast<std::uint32_t>(e.start));  // offsets reach JavaScript as their low 32 bits
     p.meta.push_back(static_cast<std::uint32_t>(e.end));
@@ -222,11 +197,10 @@ BindingResult<napi_value> uint32_array(napi_env env, const std::vector<std::uint
 
 }  // namespace
 
-PackedResult pack_result(AnonymizationResult&& result) {
+PackedResult pack_result(CompactAnonymizationResult&& result) {
   PackedResult packed = pack_into(result);
-  result.entities = {};
-  result.mapping = {};
-  result.mapping_index = {};
+  release(result.detected);
+  release(result.mapping_index);
   packed.text = std::move(result.anonymized_text);
   return packed;
 }
@@ -237,13 +211,13 @@ PackedResult pack_result(AnonymizationResult&& result) {
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
   auto text = write_text(env, packed.text);
   if (!text) return text;
-  packed.text = {};
+  release(packed.text);
   auto blob = write_text(env, packed.blob);
   if (!blob) return blob;
-  packed.blob = {};
+  release(packed.blob);
   auto meta = uint32_array(env, packed.meta);
   if (!meta) return meta;
-  packed.meta = {};
+  release(packed.meta);
   napi_value object = nullptr;
   if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
   const std::array<napi_property_descriptor, 3> properties = {{

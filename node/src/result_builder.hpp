@@ -33,7 +33,7 @@ struct PackedResult {
   void append(std::string_view piece);
 };
 
-PackedResult pack_result(AnonymizationResult&& result);
+PackedResult pack_result(CompactAnonymizationResult&& result);
 
 // What a native masking method returns to its JavaScript wrapper.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "release.hpp"
 #include "js_tables.hpp"
 #include "callback_step.hpp"
 #include "checked_call.hpp"
@@ -66,7 +67,7 @@ BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info 
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
   auto result = mask(handle->session, text.value(), terms);
-  text.value() = {};
+  release(text.value());
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write(std::move(result).value());
 }
@@ -75,9 +76,9 @@ BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info inf
   return anonymize_in_session(
       env, info,
       [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
-        return s.anonymize(text, terms, kMaxStringBytes);
+        return s.anonymize_compact(text, terms, kMaxStringBytes);
       },
-      [env](AnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
+      [env](CompactAnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
 }
 
 // The masked text alone: no entities or mapping cross the boundary.
@@ -103,8 +104,11 @@ BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info i
 BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
   auto call = read_handle_call<SessionHandle>(env, info, 1);
   if (!call) return failure(std::move(call).error());
-  AnonymizationResult only_mapping;
-  only_mapping.mapping = call.value().handle->session.mapping();
+  CompactAnonymizationResult only_mapping;
+  for (const MappingEntry& e : call.value().handle->session.mapping()) {
+    only_mapping.placeholders.push_back(e.placeholder);
+    only_mapping.values.push_back(e.value);
+  }
   return write_packed(env, pack_result(std::move(only_mapping)));
 }
 

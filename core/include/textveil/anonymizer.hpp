@@ -12,6 +12,7 @@
 #include "textveil/detector.hpp"
 #include "textveil/engine_error.hpp"
 #include "textveil/result.hpp"
+#include "textveil/string_list.hpp"
 
 namespace textveil {
 
@@ -32,6 +33,19 @@ struct AnonymizationResult {
   std::vector<std::uint32_t> mapping_index;  // per entity: where its value is in `mapping`
 };
 
+// The same result without a string per entity or mapping entry: what a
+// caller that converts results (the binding) takes, in a quarter of the
+// memory when values are many.
+struct CompactAnonymizationResult {
+  std::string anonymized_text;
+  StringList placeholders;  // the mapping: placeholders[i] stands for values[i]
+  StringList values;
+  DetectedSpans detected;                    // offsets into the input text
+  std::vector<std::uint32_t> mapping_index;  // per entity: the index of its value
+
+  AnonymizationResult expanded() &&;
+};
+
 class Anonymizer {
  public:
   static Result<Anonymizer, EngineError> create(std::span<const EntityType> types);
@@ -41,6 +55,9 @@ class Anonymizer {
   Result<AnonymizationResult, EngineError> anonymize(std::string_view text,
                                                      const CustomEntities* custom_entities = nullptr,
                                                      std::size_t max_output_bytes = kNoOutputLimit) const;
+  Result<CompactAnonymizationResult, EngineError> anonymize_compact(
+      std::string_view text, const CustomEntities* custom_entities = nullptr,
+      std::size_t max_output_bytes = kNoOutputLimit) const;
 
   // Replaces every key of the mapping by its value, longest key first, each
   // on the output of the previous ones. A later entry with a key already

@@ -28,6 +28,23 @@ struct DetectedEntity {
   friend bool operator==(const DetectedEntity&, const DetectedEntity&) = default;
 };
 
+// A detected entity without its value's copy: offsets, and its type as an
+// index into the list that comes with it.
+struct EntitySpan {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint32_t type = 0;
+
+  friend bool operator==(const EntitySpan&, const EntitySpan&) = default;
+};
+
+struct DetectedSpans {
+  std::vector<EntityType> types;  // what EntitySpan::type indexes; a type may be listed more than once
+  std::vector<EntitySpan> entities;
+
+  const EntityType& type_of(const EntitySpan& e) const { return types[e.type]; }
+};
+
 // Literal terms searched under one type. Entries are visited in the order
 // given; the same type may appear more than once and every list is searched.
 struct CustomTermList {
@@ -57,6 +74,8 @@ class EntityDetector {
   // start, pairwise non-overlapping. Empty terms are skipped.
   std::vector<DetectedEntity> detect(std::string_view text,
                                      const CustomEntities* custom_entities) const;
+  // The same entities, 24 bytes each.
+  DetectedSpans detect_spans(std::string_view text, const CustomEntities* custom_entities) const;
 
   // The configured built-in types, in visiting order.
   std::vector<EntityType> types() const;

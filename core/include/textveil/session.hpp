@@ -30,6 +30,10 @@ class AnonymizerSession {
                                                      const CustomEntities* custom_entities = nullptr,
                                                      std::size_t max_output_bytes = kNoOutputLimit);
 
+  Result<CompactAnonymizationResult, EngineError> anonymize_compact(
+      std::string_view text, const CustomEntities* custom_entities = nullptr,
+      std::size_t max_output_bytes = kNoOutputLimit);
+
   // anonymize's masked text alone: the session keeps what it drew, and no
   // entity or mapping entry is copied out.
   Result<std::string, EngineError> anonymize_text(std::string_view text,
@@ -51,7 +55,7 @@ class AnonymizerSession {
 
  private:
   // anonymize, with the call's mapping and mapping_index filled only when asked.
-  Result<AnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,
+  Result<CompactAnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,
                                                 std::size_t max_output_bytes, bool with_mapping);
 
   std::shared_ptr<State> state_;

@@ -196,17 +196,22 @@ class ScanCursor {
 
 }  // namespace
 
-std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
-                                                   const CustomEntities* custom_entities) const {
+DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEntities* custom_entities) const {
+  // Ranks: one per pattern, then one per custom term in order. Types: one
+  // per pattern, then one per custom list.
+  DetectedSpans detected;
+  std::vector<std::uint32_t> type_of_rank;
+  std::vector<ScanCursor> cursors;
+  cursors.reserve(scans_.size());
+  for (const Pattern& p : patterns_) {
+    type_of_rank.push_back(static_cast<std::uint32_t>(detected.types.size()));
+    detected.types.push_back(p.type);
+  }
+  for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
+
   // Custom occurrences do not depend on p; only the best-ranked one at
   // each start can win, and one that starts before p is passed over.
   std::vector<Candidate> candidates;
-  std::vector<const EntityType*> type_of_rank;
-  std::vector<ScanCursor> cursors;
-  cursors.reserve(scans_.size());
-  for (const Pattern& p : patterns_) type_of_rank.push_back(&p.type);
-  for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
-
   if (custom_entities != nullptr) {
     // At one start only the best-ranked term can win, so the search names
     // just it; ids are positions in `terms`, ranks follow.
@@ -214,9 +219,11 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
     std::vector<std::uint32_t> rank_of_term;
     std::unordered_set<std::string_view> seen;
     for (const CustomTermList& list : *custom_entities) {
+      const auto type = static_cast<std::uint32_t>(detected.types.size());
+      detected.types.push_back(list.entity_type);
       for (const std::string& term : list.terms) {
         const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
-        type_of_rank.push_back(&list.entity_type);
+        type_of_rank.push_back(type);
         if (term.empty() || !seen.insert(term).second) continue;
         terms.push_back(term);
         rank_of_term.push_back(rank);
@@ -232,10 +239,7 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
 
   std::sort(candidates.begin(), candidates.end());
 
-  // Kept as compact records first: the entities, a value string each, are
-  // then made once into a vector of the exact size, so memory never holds
-  // two of their vectors while one doubles.
-  std::vector<Candidate> kept;
+  std::vector<EntitySpan>& kept = detected.entities;
   std::uint64_t p = 0;
   std::size_t next_custom = 0;
   for (;;) {
@@ -249,15 +253,24 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
       best = candidates[next_custom];
     }
     if (!best) break;
-    kept.push_back(*best);
+    kept.push_back(EntitySpan{best->start, best->end, type_of_rank[best->rank]});
     // No pattern or term matches empty; were one to, the walk still moves on.
     p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
   }
+  return detected;
+}
+
+std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
+                                                   const CustomEntities* custom_entities) const {
+  // Spans first: the entities, a value string each, are then made once
+  // into a vector of the exact size, so memory never holds two of their
+  // vectors while one doubles.
+  const DetectedSpans detected = detect_spans(text, custom_entities);
   std::vector<DetectedEntity> entities;
-  entities.reserve(kept.size());
-  for (const Candidate& c : kept) {
-    entities.push_back(
-        DetectedEntity{*type_of_rank[c.rank], std::string(text.substr(c.start, c.end - c.start)), c.start, c.end});
+  entities.reserve(detected.entities.size());
+  for (const EntitySpan& e : detected.entities) {
+    entities.push_back(DetectedEntity{detected.types[e.type], std::string(text.substr(e.start, e.end - e.start)),
+                                      e.start, e.end});
   }
   return entities;
 }
