@@ -39,28 +39,39 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
   var ENTRIES_PER_STEP = 2048;
 
   function makeBuilder(packed, budget) {
-    var text = packed.text, blob = packed.blob, meta = packed.meta;
+    var text = packed.text, strings = packed.values, keys = packed.keys, meta = packed.meta;
     var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
     var k = 3, i = 0, j = 0, t;
     var types = create(null), values = create(null), entities = create(null);
     var mapping = {};
-    for (t = 0; t < typeCount; t++, k += 2) types[t] = slice(blob, meta[k], meta[k + 1]);
+    packed.keys = null;  // the keys' string goes with the mapping's last entry
+    for (t = 0; t < typeCount; t++, k += 2) types[t] = slice(strings, meta[k], meta[k + 1]);
+    function entityOf(n) {
+      var at = k + 4 * n;
+      return { entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3] };
+    }
     function entityAt(_, n) { return entities[n]; }
+    function madeAt(_, n) { return entityOf(n); }
+    function result(entityList) {
+      var like = create(null);
+      like.length = entityCount;
+      return { anonymizedText: text, mapping: mapping, entities: arrayFrom(ArrayCtor, like, entityList) };
+    }
     return function step() {
       var left = budget;
       for (; left > 0 && i < mappingCount; left--, i++, k += 4) {
-        var value = slice(blob, meta[k + 2], meta[k + 3]);
+        var value = slice(strings, meta[k + 2], meta[k + 3]);
         values[i] = value;
-        mapping[slice(blob, meta[k], meta[k + 1])] = value;
+        mapping[slice(keys, meta[k], meta[k + 1])] = value;
       }
       if (i < mappingCount) return undefined;
-      for (; left > 0 && j < entityCount; left--, j++, k += 4) {
-        entities[j] = { entityType: types[meta[k]], value: values[meta[k + 1]], start: meta[k + 2], end: meta[k + 3] };
-      }
+      keys = null;
+      // In one go the entities are made as the array is; in steps they
+      // wait in a null-prototype store.
+      if (budget === Infinity) return result(madeAt);
+      for (; left > 0 && j < entityCount; left--, j++) entities[j] = entityOf(j);
       if (j < entityCount) return undefined;
-      var like = create(null);
-      like.length = entityCount;
-      return { anonymizedText: text, mapping: mapping, entities: arrayFrom(ArrayCtor, like, entityAt) };
+      return result(entityAt);
     };
   }
 
@@ -138,11 +149,11 @@ std::uint32_t utf16_length(std::string_view utf8) {
 
 }  // namespace
 
-void PackedResult::append(std::string_view piece) {
-  meta.push_back(blob_units);
-  blob += piece;
-  blob_units += utf16_length(piece);
-  meta.push_back(blob_units);
+void PackedStrings::append(std::string_view piece, std::vector<std::uint32_t>& meta) {
+  meta.push_back(units);
+  joined += piece;
+  units += utf16_length(piece);
+  meta.push_back(units);
 }
 
 namespace {
@@ -155,20 +166,21 @@ PackedResult pack_into(CompactAnonymizationResult& result) {
   }
   PackedResult p;
   std::vector<std::string> type_texts;
-  std::size_t blob_bytes = result.placeholders.joined().size() + result.values.joined().size();
+  std::size_t value_bytes = result.values.joined().size();
   for (const EntityType& type : types) {
     type_texts.push_back(entity_type_text(type));
-    blob_bytes += type_texts.back().size();
+    value_bytes += type_texts.back().size();
   }
-  p.blob.reserve(blob_bytes);
+  p.values.joined.reserve(value_bytes);
+  p.keys.joined.reserve(result.placeholders.joined().size());
   p.meta.reserve(3 + 2 * types.size() + 4 * (result.placeholders.size() + entities.size()));
   p.meta.push_back(static_cast<std::uint32_t>(result.placeholders.size()));
   p.meta.push_back(static_cast<std::uint32_t>(entities.size()));
   p.meta.push_back(static_cast<std::uint32_t>(types.size()));
-  for (const std::string& t : type_texts) p.append(t);
+  for (const std::string& t : type_texts) p.values.append(t, p.meta);
   for (std::size_t i = 0; i < result.placeholders.size(); ++i) {
-    p.append(result.placeholders[i]);
-    p.append(result.values[i]);
+    p.keys.append(result.placeholders[i], p.meta);
+    p.values.append(result.values[i], p.meta);
   }
   release(result.placeholders);
   release(result.values);
@@ -212,17 +224,21 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
   auto text = write_text(env, packed.text);
   if (!text) return text;
   release(packed.text);
-  auto blob = write_text(env, packed.blob);
-  if (!blob) return blob;
-  release(packed.blob);
+  auto values = write_text(env, packed.values.joined);
+  if (!values) return values;
+  release(packed.values.joined);
+  auto keys = write_text(env, packed.keys.joined);
+  if (!keys) return keys;
+  release(packed.keys.joined);
   auto meta = uint32_array(env, packed.meta);
   if (!meta) return meta;
   release(packed.meta);
   napi_value object = nullptr;
   if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
-  const std::array<napi_property_descriptor, 3> properties = {{
+  const std::array<napi_property_descriptor, 4> properties = {{
       {"text", nullptr, nullptr, nullptr, nullptr, text.value(), napi_default, nullptr},
-      {"blob", nullptr, nullptr, nullptr, nullptr, blob.value(), napi_default, nullptr},
+      {"values", nullptr, nullptr, nullptr, nullptr, values.value(), napi_default, nullptr},
+      {"keys", nullptr, nullptr, nullptr, nullptr, keys.value(), napi_writable, nullptr},
       {"meta", nullptr, nullptr, nullptr, nullptr, meta.value(), napi_default, nullptr},
   }};
   if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()))) {

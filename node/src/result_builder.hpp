@@ -1,5 +1,5 @@
-// Results on their way to JavaScript. The native side packs every
-// placeholder, value and type name into one string and their UTF-16 bounds
+// Results on their way to JavaScript. The native side packs the
+// placeholders into one string, the values and type names into another, their UTF-16 bounds
 // and the entities' indexes and offsets into one Uint32Array; small
 // JavaScript methods, compiled once per environment when the module loads,
 // wrap the native masking methods and build the result objects from that,
@@ -23,14 +23,23 @@
 
 namespace textveil::binding {
 
-// Plain C++: packed on any thread.
+// Strings joined into one, each named in `meta` by its UTF-16 bounds.
+struct PackedStrings {
+  std::string joined;
+  std::uint32_t units = 0;
+
+  void append(std::string_view piece, std::vector<std::uint32_t>& meta);
+};
+
+// Plain C++: packed on any thread. The placeholders travel apart from the
+// values: the mapping's keys are copied when they become property names,
+// so their string can go once the mapping is made, while the values'
+// string lives on in the values sliced from it.
 struct PackedResult {
   std::string text;
-  std::string blob;
+  PackedStrings values;  // the type names, then the values
+  PackedStrings keys;    // the placeholders
   std::vector<std::uint32_t> meta;
-  std::uint32_t blob_units = 0;
-
-  void append(std::string_view piece);
 };
 
 PackedResult pack_result(CompactAnonymizationResult&& result);
