@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checked_call.hpp"
+#include "utf16.hpp"
 
 namespace textveil::binding {
 
@@ -250,10 +251,20 @@ BindingResult<Mapping> read_mapping(napi_env env, napi_value value) {
 BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
   if (text.size() > kMaxStringBytes) return failure(engine_error_to_binding(output_too_large(kMaxStringBytes)));
   napi_value value = nullptr;
-  if (auto error =
-          check(napi_create_string_utf8(env, text.data(), text.size(), &value), kStringNotWritten)) {
-    return failure(std::move(*error));
+  napi_status status = napi_ok;
+  // ASCII is Latin-1 as it stands. Other text is decoded here, up to a
+  // size where the code units' buffer (twice the text, while V8 copies it)
+  // would weigh more than the time saved.
+  constexpr std::size_t kDecodedHereUpTo = std::size_t{64} << 20;
+  std::u16string units;
+  if (is_ascii(text)) {
+    status = napi_create_string_latin1(env, text.data(), text.size(), &value);
+  } else if (text.size() <= kDecodedHereUpTo && utf8_to_utf16(text, units)) {
+    status = napi_create_string_utf16(env, units.data(), units.size(), &value);
+  } else {
+    status = napi_create_string_utf8(env, text.data(), text.size(), &value);
   }
+  if (auto error = check(status, kStringNotWritten)) return failure(std::move(*error));
   return value;
 }
 
