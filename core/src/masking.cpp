@@ -11,16 +11,6 @@ const std::string& PlaceholderMaker::upper_label(const EntityType& type) {
   return it->second;
 }
 
-std::string PlaceholderMaker::make(const EntityType& type, std::string_view hex) {
-  const std::string& label = upper_label(type);
-  std::string p;
-  p.reserve(label.size() + 1 + hex.size());
-  p += label;
-  p += '_';
-  p += hex;
-  return p;
-}
-
 void PlaceholderMaker::append(StringList& out, const EntityType& type, std::string_view hex) {
   out.push_back({upper_label(type), "_", hex});
 }

@@ -21,12 +21,11 @@ namespace textveil {
 // by its view, so a placeholder costs no copy of its label.
 class PlaceholderMaker {
  public:
-  std::string make(const EntityType& type, std::string_view hex);
-  // The same placeholder, appended.
   void append(StringList& out, const EntityType& type, std::string_view hex);
+  // What a placeholder of the type begins with, before its '_'.
+  const std::string& upper_label(const EntityType& type);
 
  private:
-  const std::string& upper_label(const EntityType& type);
   struct LabelHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view label) const noexcept { return std::hash<std::string_view>{}(label); }

@@ -6,7 +6,6 @@
 #include "textveil/session.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,14 +19,22 @@
 #include "restore.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "restoring/restore_keys.hpp"
+#include "string_arena.hpp"
 
 namespace textveil {
+
+// A key and its value, kept in the session's arena.
+struct SessionEntry {
+  std::string_view placeholder;
+  std::string_view value;
+};
 
 struct AnonymizerSession::State final : restoring::RestoreKeys {
   explicit State(std::shared_ptr<const Anonymizer> a) : anonymizer(std::move(a)) {}
 
   std::shared_ptr<const Anonymizer> anonymizer;
-  std::deque<MappingEntry> entries;  // by id; a deque keeps the views below valid
+  StringArena strings;                  // every key and value, unmoved while the session lives
+  std::vector<SessionEntry> entries;    // by id
   literal::GrowingLiteralIndex values;  // each value with the id of its first placeholder
   literal::PlaceholderKeys shaped;      // every key of the shape with a tail of its own
   std::unordered_set<std::string_view> other_keys;  // the rest
@@ -41,9 +48,16 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::uint64_t call = 0;
   PlaceholderMaker maker;
 
-  std::uint32_t add_key(std::string placeholder, std::string value) {
+  Mapping as_mapping() const {
+    Mapping out;
+    out.reserve(entries.size());
+    for (const SessionEntry& e : entries) out.push_back(MappingEntry{std::string(e.placeholder), std::string(e.value)});
+    return out;
+  }
+
+  std::uint32_t add_key(std::string_view placeholder, std::string_view value) {
     const auto id = static_cast<std::uint32_t>(entries.size());
-    MappingEntry& e = entries.emplace_back(MappingEntry{std::move(placeholder), std::move(value)});
+    const SessionEntry& e = entries.emplace_back(SessionEntry{strings.add(placeholder), strings.add(value)});
     if (!literal::PlaceholderKeys::has_digit_label_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
       other_keys.insert(e.placeholder);
@@ -55,9 +69,10 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // A placeholder drawn for a new value. Keys stay distinct: one that names
   // a key or a tail the session already has (a 2^-122 chance; seeds may
   // hold anything) is drawn again.
-  std::uint32_t add_fresh_key(const EntityType& type, std::string_view hex, std::string value) {
+  std::uint32_t add_fresh_key(const EntityType& type, std::string_view hex, std::string_view value) {
     const auto id = static_cast<std::uint32_t>(entries.size());
-    MappingEntry& e = entries.emplace_back(MappingEntry{maker.make(type, hex), std::move(value)});
+    const std::string& label = maker.upper_label(type);
+    SessionEntry& e = entries.emplace_back(SessionEntry{strings.add({label, "_", hex}), strings.add(value)});
     const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
     for (;;) {
       if (other_keys.empty() || other_keys.count(e.placeholder) == 0) {
@@ -70,21 +85,20 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       }
       std::string again;
       random::append_random_uuid_v4_hex(again, 1);
-      e.placeholder = maker.make(type, again);
+      e.placeholder = strings.add({label, "_", again});
     }
     index_value(e, id);
     return id;
   }
 
-  void index_value(const MappingEntry& e, std::uint32_t id) {
+  void index_value(const SessionEntry& e, std::uint32_t id) {
     if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
     restoring_growth.add(e.placeholder.size(), e.value.size());
   }
 
   const restoring::CompiledKeys& compiled_keys() const {
     if (!compiled || compiled_entries != entries.size()) {
-      compiled = std::make_unique<restoring::CompiledKeys>(Mapping(entries.begin(), entries.end()),
-                                                           restoring::CompiledKeys::Use::Stream);
+      compiled = std::make_unique<restoring::CompiledKeys>(as_mapping(), restoring::CompiledKeys::Use::Stream);
       compiled_entries = entries.size();
     }
     return *compiled;
@@ -115,8 +129,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override {
     if (!all_shaped) return compiled_keys().restore_by_rule(text, limit);
-    const std::vector<MappingEntry> all(entries.begin(), entries.end());
-    return restore_by_length_within(text, all, limit);
+    return restore_by_length_within(text, as_mapping(), limit);
   }
 
   std::size_t pending_key_prefix(std::string_view text) const override {
@@ -127,7 +140,9 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 AnonymizerSession::AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer,
                                      std::span<const MappingEntry> seed)
     : state_(std::make_shared<State>(std::move(anonymizer))) {
-  for (MappingEntry& e : restoring::distinct_keys(Mapping(seed.begin(), seed.end()))) state_->add_key(std::move(e.placeholder), std::move(e.value));
+  for (const MappingEntry& e : restoring::distinct_keys(Mapping(seed.begin(), seed.end()))) {
+    state_->add_key(e.placeholder, e.value);
+  }
 }
 
 AnonymizerSession::~AnonymizerSession() = default;
@@ -173,36 +188,39 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
     return text.substr(entities[i].start, entities[i].end - entities[i].start);
   };
 
-  // Values new to the session get placeholders from one draw.
+  // Values new to the session get placeholders, drawn a batch at a time;
+  // a value met again in this text finds the one it was just given.
   std::vector<std::uint32_t> id_of_entity(entities.size(), literal::GrowingLiteralIndex::kNoId);
-  literal::ViewIdTable fresh;  // value -> its first entity
-  std::vector<std::size_t> fresh_order;
+  std::size_t unknown = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    const std::string_view v = value_of_entity(i);
-    id_of_entity[i] = s.values.find(v);
-    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId && fresh.insert(v, static_cast<std::uint32_t>(i))) {
-      fresh_order.push_back(i);
-    }
+    id_of_entity[i] = s.values.find(value_of_entity(i));
+    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) ++unknown;
   }
-  s.values.reserve(fresh_order.size());
-  std::string hex;
-  random::append_random_uuid_v4_hex(hex, fresh_order.size());
-  for (std::size_t k = 0; k < fresh_order.size(); ++k) {
-    const std::size_t i = fresh_order[k];
-    const std::string_view h = std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength);
-    id_of_entity[i] = s.add_fresh_key(result.detected.type_of(entities[i]), h, std::string(value_of_entity(i)));
-  }
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) {
-      id_of_entity[i] = id_of_entity[fresh.find(value_of_entity(i))];
+  if (unknown != 0) {
+    s.values.reserve(unknown);
+    constexpr std::size_t kBatch = 4096;
+    std::string hex;
+    std::size_t hex_used = 0;
+    for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
+      if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
+      --unknown;
+      const std::string_view v = value_of_entity(i);
+      id_of_entity[i] = s.values.find(v);
+      if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
+      if (hex_used == hex.size()) {
+        hex.clear();
+        hex_used = 0;
+        random::append_random_uuid_v4_hex(hex, std::min(kBatch, unknown + 1));
+      }
+      const std::string_view h = std::string_view(hex).substr(hex_used, random::kUuidHexLength);
+      hex_used += random::kUuidHexLength;
+      id_of_entity[i] = s.add_fresh_key(result.detected.type_of(entities[i]), h, v);
     }
   }
 
   // Every value of the session may occur; placeholders are few lengths.
-  const auto placeholder_of_entity = [&](std::size_t i) -> const std::string& {
-    return s.entries[id_of_entity[i]].placeholder;
-  };
-  const auto placeholder_of_id = [&](std::size_t id) -> const std::string& { return s.entries[id].placeholder; };
+  const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[i]].placeholder; };
+  const auto placeholder_of_id = [&](std::size_t id) { return s.entries[id].placeholder; };
   if (text.size() > max_output_bytes ||
       (s.masking_growth.bound(text.size()) > max_output_bytes &&
        masked_size(text, entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
@@ -213,7 +231,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
   s.used_in_call.resize(s.entries.size(), 0);
   s.position_in_call.resize(s.entries.size(), 0);
   std::vector<std::uint32_t> used;  // in order of first use
-  const auto use = [&](std::uint32_t id) -> const std::string& {
+  const auto use = [&](std::uint32_t id) {
     if (s.used_in_call[id] != s.call) {
       s.used_in_call[id] = s.call;
       s.position_in_call[id] = static_cast<std::uint32_t>(used.size());
@@ -223,11 +241,9 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
   };
   result.anonymized_text = mask_entities(
       text, entities,
-      [&](std::size_t i) -> const std::string& { return use(id_of_entity[i]); },
+      [&](std::size_t i) { return use(id_of_entity[i]); },
       [&](std::string& out, std::string_view gap) {
-        append_masked_gap(out, gap, s.values, [&](std::size_t id) -> const std::string& {
-          return use(static_cast<std::uint32_t>(id));
-        });
+        append_masked_gap(out, gap, s.values, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
       },
       size_with_entities_masked(text, entities, placeholder_of_entity));
 
@@ -256,7 +272,7 @@ Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view
   return std::move(*restored);
 }
 
-Mapping AnonymizerSession::mapping() const { return Mapping(state_->entries.begin(), state_->entries.end()); }
+Mapping AnonymizerSession::mapping() const { return state_->as_mapping(); }
 
 Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const { return Restorer(state_, max_output_bytes); }
 
