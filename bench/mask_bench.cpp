@@ -7,7 +7,9 @@
 // 1 to 64 MiB. Time per MiB should not grow with the size: masking and
 // restoring cost O(text + occurrences) whatever the number of values.
 // The mask phase is anonymize less detect; bench/report/scaling.mjs
-// renders both.
+// renders both. Measured in the forms the package calls (entities as
+// spans, the mapping as two string lists); the C++ API's result with a
+// string per entity is made from that.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,13 +64,13 @@ struct Input {
 
 void register_input(const std::shared_ptr<Input>& input, const std::string& suffix) {
   benchmark::RegisterBenchmark(("detect/" + suffix).c_str(), [input](benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(input->anonymizer->detector().detect(*input->text, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(input->anonymizer->detector().detect_spans(*input->text, nullptr));
     set_counters(state, input->text->size(), input->reference());
   })->Unit(benchmark::kMillisecond);
 
   benchmark::RegisterBenchmark(("anonymize/" + suffix).c_str(), [input](benchmark::State& state) {
     for (auto _ : state) {
-      auto r = input->anonymizer->anonymize(*input->text, nullptr, kNoOutputLimit);
+      auto r = input->anonymizer->anonymize_compact(*input->text, nullptr, kNoOutputLimit);
       if (!r) state.SkipWithError("anonymize failed");
       benchmark::DoNotOptimize(r);
     }
@@ -79,7 +81,7 @@ void register_input(const std::shared_ptr<Input>& input, const std::string& suff
   benchmark::RegisterBenchmark(("session/" + suffix).c_str(), [input](benchmark::State& state) {
     for (auto _ : state) {
       AnonymizerSession session(input->anonymizer, {});
-      auto r = session.anonymize(*input->text, nullptr, kNoOutputLimit);
+      auto r = session.anonymize_compact(*input->text, nullptr, kNoOutputLimit);
       if (!r) state.SkipWithError("session anonymize failed");
       benchmark::DoNotOptimize(r);
     }
