@@ -123,5 +123,23 @@ TEST(RestoreOnePass, TakenForMaskingOutput) {
   EXPECT_EQ(*restored, text);
 }
 
+// A shaped key is found by its 32 hex digits alone: a text whose digits
+// differ from a key's in one place, by another digit or by a byte next to
+// the digits' ranges, holds no key.
+TEST(RestoreRule, AShapedKeyIsFoundOnlyByItsOwnDigits) {
+  const std::string hex = "0123456789abcdef0123456789abcdef";
+  const Mapping mapping = {{"EMAIL_" + hex, "a@b.cc"}};
+  EXPECT_EQ(restore_text("x EMAIL_" + hex + " y", mapping), "x a@b.cc y");
+  for (std::size_t i = 0; i < hex.size(); ++i) {
+    for (const char c : std::string("0123456789abcdef/:`gAF")) {
+      if (c == hex[i]) continue;
+      std::string other = hex;
+      other[i] = c;
+      const std::string text = "x EMAIL_" + other + " y";
+      ASSERT_EQ(restore_text(text, mapping), text) << "digit " << i << " as " << c;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace textveil

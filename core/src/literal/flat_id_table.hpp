@@ -37,6 +37,14 @@ class FlatIdTable {
     }
   }
 
+  // Starts fetching where find(key) will look first.
+  void prefetch(const Key& key) const noexcept {
+    if (count_ == 0) return;
+    const std::size_t i = Hash{}(key) & mask_;
+    __builtin_prefetch(&tags_[i]);
+    __builtin_prefetch(&slots_[i]);
+  }
+
   // Room for `count` keys in all without growing again.
   void reserve(std::size_t count) {
     while (!fits(count)) grow();

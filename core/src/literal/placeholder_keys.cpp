@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace textveil::literal {
 
@@ -49,14 +50,36 @@ bool PlaceholderKeys::has_digit_label_shape(std::string_view key) noexcept {
   return true;
 }
 
+namespace {
+
+// Eight lower-case hex digits, read in one word: their value, first digit
+// highest, or false. Each byte is checked to be 0-9 or a-f with carry-free
+// byte-wise subtractions (every byte is below 0x80 by then).
+bool read_hex8(const char* hex, std::uint32_t& value) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x80 * kOnes;
+  std::uint64_t w;
+  std::memcpy(&w, hex, sizeof w);
+  if ((w & kHigh) != 0) return false;
+  const std::uint64_t digit = ((w | kHigh) - 0x30 * kOnes) & ((0xB9 * kOnes) - w) & kHigh;
+  const std::uint64_t letter = ((w | kHigh) - 0x61 * kOnes) & ((0xE6 * kOnes) - w) & kHigh;
+  if ((digit | letter) != kHigh) return false;
+  const std::uint64_t nibbles = (w & 0x0F * kOnes) + 9 * ((w >> 6) & kOnes);
+  // Byte pairs to bytes (first digit high), then the four bytes in order.
+  const std::uint64_t pairs = ((nibbles & 0x000F000F000F000Full) << 4) | ((nibbles >> 8) & 0x000F000F000F000Full);
+  value = static_cast<std::uint32_t>(((pairs & 0xFF) << 24) | (((pairs >> 16) & 0xFF) << 16) |
+                                     (((pairs >> 32) & 0xFF) << 8) | ((pairs >> 48) & 0xFF));
+  return true;
+}
+
+}  // namespace
+
 bool PlaceholderKeys::read_tail(const char* hex, Tail& tail) noexcept {
-  std::uint64_t words[2] = {0, 0};
-  for (std::size_t i = 0; i < kHexLength; ++i) {
-    const std::int8_t v = kHexValue[static_cast<unsigned char>(hex[i])];
-    if (v < 0) return false;
-    words[i / 16] = (words[i / 16] << 4) | static_cast<std::uint64_t>(v);
+  std::uint32_t v[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!read_hex8(hex + 8 * i, v[i])) return false;
   }
-  tail = Tail{words[0], words[1]};
+  tail = Tail{(std::uint64_t{v[0]} << 32) | v[1], (std::uint64_t{v[2]} << 32) | v[3]};
   return true;
 }
 
@@ -68,7 +91,10 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   keys_[id] = key;
   longest_ = std::max(longest_, key.size());
   const std::string_view label = key.substr(0, key.size() - 1 - kHexLength);
-  if (std::find(labels_.begin(), labels_.end(), label) == labels_.end()) labels_.emplace_back(label);
+  auto known = std::find(labels_.begin(), labels_.end(), label);
+  if (known == labels_.end()) known = labels_.emplace(labels_.end(), label);
+  if (label_of_.size() <= id) label_of_.resize(std::size_t{id} + 1);
+  label_of_[id] = static_cast<std::uint32_t>(known - labels_.begin());
   if (std::any_of(label.begin(), label.end(), is_hex)) labels_hold_hex_ = true;
   if (digit_led_.size() <= id) digit_led_.resize(std::size_t{id} + 1);
   if (!label.empty() && label[0] >= '0' && label[0] <= '9') {
@@ -84,12 +110,17 @@ std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size
                                                 std::size_t not_before) const noexcept {
   Tail tail;
   if (!read_tail(text.data() + underscore + 1, tail)) return kNoKey;
+  return key_with_tail(text, underscore, tail, not_before);
+}
+
+std::uint32_t PlaceholderKeys::key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
+                                             std::size_t not_before) const noexcept {
   const std::uint32_t id = ids_.find(tail);
   if (id == kNoKey) return kNoKey;
-  const std::string_view key = keys_[id];
-  const std::size_t label = key.size() - 1 - kHexLength;
-  if (label > underscore || underscore - label < not_before) return kNoKey;
-  if (text.compare(underscore - label, label, key, 0, label) != 0) return kNoKey;
+  // The few labels stay in cache; the key itself would be a miss of its own.
+  const std::string& label = labels_[label_of_[id]];
+  if (label.size() > underscore || underscore - label.size() < not_before) return kNoKey;
+  if (text.compare(underscore - label.size(), label.size(), label) != 0) return kNoKey;
   return id;
 }
 

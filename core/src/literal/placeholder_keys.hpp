@@ -64,20 +64,44 @@ class PlaceholderKeys {
   // f(id, start, end) for the occurrences in text order, leaving out one
   // that overlaps an earlier one unless `overlapping` (which only labels
   // with hex digits allow).
+  // The separators are found ahead of the look-ups, a batch at a time, and
+  // their table slots fetched together: with many keys each look-up is a
+  // cache miss, and a batch waits for one instead of one after another. A
+  // '_' followed by 32 hex digits is never followed by another '_' within
+  // them, so where the next one is does not depend on the look-ups.
   template <class F>
   void for_each_occurrence(std::string_view text, F&& f, bool overlapping = false) const {
-    if (ids_.empty()) return;
+    if (ids_.empty() || text.size() < 1 + kHexLength) return;
+    constexpr std::size_t kBatch = 16;
+    std::array<std::size_t, kBatch> separators;
+    std::array<Tail, kBatch> tails;
+    const std::size_t last = text.size() - 1 - kHexLength;  // the last place a separator can be
     std::size_t not_before = 0;
-    for (std::size_t u = 0; u + 1 + kHexLength <= text.size(); ++u) {
-      const void* hit = std::memchr(text.data() + u, '_', text.size() - kHexLength - u);
-      if (hit == nullptr) return;
-      u = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-      const std::uint32_t id = key_at_separator(text, u, not_before);
-      if (id == kNoKey) continue;
-      const std::size_t start = u + 1 + kHexLength - keys_[id].size();
-      f(id, start, u + 1 + kHexLength);
-      if (!overlapping) not_before = u + 1 + kHexLength;
-      u += kHexLength;  // hex digits, never a separator
+    std::size_t u = 0;
+    while (u <= last) {
+      std::size_t count = 0;
+      while (count < kBatch && u <= last) {
+        const void* hit = std::memchr(text.data() + u, '_', last + 1 - u);
+        if (hit == nullptr) {
+          u = last + 1;
+          break;
+        }
+        u = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (read_tail(text.data() + u + 1, tails[count])) {
+          ids_.prefetch(tails[count]);
+          separators[count++] = u;
+          u += 1 + kHexLength;
+        } else {
+          ++u;
+        }
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t id = key_with_tail(text, separators[k], tails[k], not_before);
+        if (id == kNoKey) continue;
+        const std::size_t end = separators[k] + 1 + kHexLength;
+        f(id, separators[k] - labels_[label_of_[id]].size(), end);
+        if (!overlapping) not_before = end;
+      }
     }
   }
 
@@ -108,10 +132,13 @@ class PlaceholderKeys {
     }
   };
   static bool read_tail(const char* hex, Tail& tail) noexcept;
+  std::uint32_t key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
+                              std::size_t not_before) const noexcept;
 
   FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
   std::vector<std::string_view> keys_;  // by id; empty where none
   std::vector<std::string> labels_;  // distinct, few
+  std::vector<std::uint32_t> label_of_;  // by id: its label's index in labels_
   std::size_t longest_ = 0;
   bool labels_hold_hex_ = false;
   std::vector<bool> digit_led_;  // by id: the key's label begins with a digit
