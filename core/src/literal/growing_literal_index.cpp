@@ -19,7 +19,13 @@ bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
     group_list_.emplace_back();
     prefixes_.set(prefix);
   }
-  add_length(group_list_[group], len);
+  Group& g = group_list_[group];
+  add_length(g, len);
+  if (value.size() == kPrefix) {
+    g.fifth_bytes = ~std::uint64_t{0};
+  } else {
+    g.fifth_bytes |= fifth_byte_bit(value[kPrefix]);
+  }
   ends_.set(end_key(value.data(), value.size()));
   ++long_values_;
   grow_filters();

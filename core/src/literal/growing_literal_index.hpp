@@ -123,7 +123,10 @@ class GrowingLiteralIndex {
       const std::uint32_t prefix = prefix_at(text.data() + p);
       if (bit_set(prefix)) {
         const std::uint32_t group = groups_.find(prefix);
-        if (group != kNoId) {
+        // Common words share a prefix with some value ("ward" of "forward"
+        // and of "ward.lee@..."); the byte after it turns most of them away
+        // before each of the group's lengths is tried.
+        if (group != kNoId && (left == kPrefix || (group_list_[group].fifth_bytes & fifth_byte_bit(text[p + kPrefix])) != 0)) {
           for (const std::uint32_t len : lengths_of(group)) {
             if (len > left || !ends_.test(end_key(text.data() + p, len))) continue;
             const std::uint32_t id = ids_.find(text.substr(p, len));
@@ -169,7 +172,12 @@ class GrowingLiteralIndex {
     std::array<std::uint32_t, kInline> lengths{};
     std::uint32_t count = 0;
     std::uint32_t more = 0;  // index into overflow_, once count > kInline
+    std::uint64_t fifth_bytes = 0;  // fifth_byte_bit of each value's fifth byte; all set for a 4-byte value
   };
+  static std::uint64_t fifth_byte_bit(char c) noexcept {
+    const auto b = static_cast<unsigned char>(c);
+    return std::uint64_t{1} << ((b ^ (b >> 6)) & 63);
+  }
   std::span<const std::uint32_t> lengths_of(std::uint32_t group) const noexcept {
     const Group& g = group_list_[group];
     if (g.count <= Group::kInline) return {g.lengths.data(), g.count};
