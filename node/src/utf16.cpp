@@ -41,30 +41,36 @@ bool utf8_to_utf16(std::string_view utf8, std::u16string& out) {
       o += 8;
       continue;
     }
-    const unsigned c = *p;
-    if (c < 0x80) {
-      *o++ = static_cast<char16_t>(c);
-      p += 1;
-    } else if (c >= 0xC2 && c < 0xE0) {
-      if (end - p < 2 || !continuation(p[1])) return false;
-      *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-      p += 2;
-    } else if (c >= 0xE0 && c < 0xF0) {
-      if (end - p < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
-      const unsigned cp = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      *o++ = static_cast<char16_t>(cp);
-      p += 3;
-    } else if (c >= 0xF0 && c < 0xF5) {
-      if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return false;
-      const unsigned cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-      if (cp < 0x10000 || cp > 0x10FFFF) return false;
-      *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      p += 4;
-    } else {
-      return false;
-    }
+    // Characters one by one until the next ASCII byte: in other scripts
+    // an 8-byte ASCII check would fail at every character.
+    do {
+      const unsigned c = *p;
+      if (c < 0x80) {
+        *o++ = static_cast<char16_t>(c);
+        p += 1;
+        break;
+      }
+      if (c >= 0xE0 && c < 0xF0) {
+        if (end - p < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
+        const unsigned cp = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        *o++ = static_cast<char16_t>(cp);
+        p += 3;
+      } else if (c >= 0xC2 && c < 0xE0) {
+        if (end - p < 2 || !continuation(p[1])) return false;
+        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+      } else if (c >= 0xF0 && c < 0xF5) {
+        if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return false;
+        const unsigned cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        if (cp < 0x10000 || cp > 0x10FFFF) return false;
+        *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        p += 4;
+      } else {
+        return false;
+      }
+    } while (p < end);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return true;
