@@ -41,13 +41,9 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
   index.reserve(entities.size());
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const std::string_view v = text_of(text, entities[i]);
-    const auto next = static_cast<std::uint32_t>(d.first_entity.size());
-    if (index.add(v, next)) {
-      d.first_entity.push_back(static_cast<std::uint32_t>(i));
-      d.value_of_entity.push_back(next);
-    } else {
-      d.value_of_entity.push_back(index.find(v));
-    }
+    const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
+    if (added) d.first_entity.push_back(static_cast<std::uint32_t>(i));
+    d.value_of_entity.push_back(value);
   }
   return d;
 }

@@ -5,12 +5,14 @@
 
 namespace textveil::literal {
 
-bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
-  if (value.empty() || !ids_.insert(value, id)) return false;
+std::pair<std::uint32_t, bool> GrowingLiteralIndex::find_or_add(std::string_view value, std::uint32_t id) {
+  if (value.empty()) return {kNoId, false};
+  const auto [known, added] = ids_.find_or_insert(value, id);
+  if (!added) return {known, false};
   if (value.size() < kPrefix) {
     short_lengths_[static_cast<unsigned char>(value[0])] |= static_cast<std::uint8_t>(1u << value.size());
     any_short_ = true;
-    return true;
+    return {id, true};
   }
   const std::uint32_t prefix = prefix_at(value.data());
   const auto len = static_cast<std::uint32_t>(value.size());
@@ -29,7 +31,7 @@ bool GrowingLiteralIndex::add(std::string_view value, std::uint32_t id) {
   ends_.set(end_key(value.data(), value.size()));
   ++long_values_;
   grow_filters();
-  return true;
+  return {id, true};
 }
 
 void GrowingLiteralIndex::add_length(Group& g, std::uint32_t len) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string_view>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "literal/flat_id_table.hpp"
@@ -31,7 +32,10 @@ class GrowingLiteralIndex {
 
   // `value` must be non-empty and outlive the index. A value added again
   // keeps its first id; returns whether it was new.
-  bool add(std::string_view value, std::uint32_t id);
+  bool add(std::string_view value, std::uint32_t id) { return find_or_add(value, id).second; }
+  // The id `value` has, after adding it with `id` if it had none; and
+  // whether it was added. One look-up where add-then-find takes two.
+  std::pair<std::uint32_t, bool> find_or_add(std::string_view value, std::uint32_t id);
 
   // Room for `count` more values without rebuilding a table or a filter.
   void reserve(std::size_t count);
