@@ -253,9 +253,10 @@ BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
   napi_value value = nullptr;
   napi_status status = napi_ok;
   // ASCII is Latin-1 as it stands. Other text is decoded here, up to a
-  // size where the code units' buffer (twice the text, while V8 copies it)
-  // would weigh more than the time saved.
-  constexpr std::size_t kDecodedHereUpTo = std::size_t{64} << 20;
+  // size where the code units' buffer (up to twice the text, alive while V8
+  // copies it) would weigh on the peak memory of a call more than the time
+  // saved; V8 decodes a larger one straight into its string.
+  constexpr std::size_t kDecodedHereUpTo = std::size_t{4} << 20;
   std::u16string units;
   if (is_ascii(text)) {
     status = napi_create_string_latin1(env, text.data(), text.size(), &value);
