@@ -137,7 +137,8 @@ AnonymizationResult CompactAnonymizationResult::expanded() && {
   result.entities.reserve(detected.entities.size());
   for (std::size_t i = 0; i < detected.entities.size(); ++i) {
     const EntitySpan& e = detected.entities[i];
-    result.entities.push_back(DetectedEntity{detected.type_of(e), std::string(values[mapping_index[i]]), e.start, e.end});
+    result.entities.push_back(
+        DetectedEntity{detected.type_of(e), std::string(values[mapping_index[i]]), e.start, e.end});
   }
   result.mapping_index = std::move(mapping_index);
   return result;

@@ -33,9 +33,10 @@ struct AnonymizationResult {
   std::vector<std::uint32_t> mapping_index;  // per entity: where its value is in `mapping`
 };
 
-// The same result without a string per entity or mapping entry: what a
-// caller that converts results (the binding) takes, in a quarter of the
-// memory when values are many.
+// The same result without a string per entity or mapping entry, for a
+// caller that converts results anyway (the binding): three allocations
+// for all values and placeholders instead of two per value and one per
+// entity.
 struct CompactAnonymizationResult {
   std::string anonymized_text;
   StringList placeholders;  // the mapping: placeholders[i] stands for values[i]

@@ -4,8 +4,9 @@
 // O(text + matches), whatever the number of values, since nothing is
 // rebuilt per search. A bitmap of hashed four-byte prefixes (doubled as
 // values come, so it stays sparse) rejects almost every position, four
-// positions from one 8-byte load; at a position that passes, each length
-// the values with that prefix come in is tried against a second bitmap,
+// positions from one 8-byte load; at a position that passes, unless the
+// byte after the prefix is one that no value with that prefix has, each
+// length the values with that prefix come in is tried against a second bitmap,
 // of each value's last four bytes and length, and only then is the value
 // hashed and looked up. Values under four bytes (custom terms) are checked
 // by their first byte.
@@ -130,7 +131,8 @@ class GrowingLiteralIndex {
         // Common words share a prefix with some value ("ward" of "forward"
         // and of "ward.lee@..."); the byte after it turns most of them away
         // before each of the group's lengths is tried.
-        if (group != kNoId && (left == kPrefix || (group_list_[group].fifth_bytes & fifth_byte_bit(text[p + kPrefix])) != 0)) {
+        if (group != kNoId &&
+            (left == kPrefix || (group_list_[group].fifth_bytes & fifth_byte_bit(text[p + kPrefix])) != 0)) {
           for (const std::uint32_t len : lengths_of(group)) {
             if (len > left || !ends_.test(end_key(text.data() + p, len))) continue;
             const std::uint32_t id = ids_.find(text.substr(p, len));
