@@ -23,12 +23,10 @@ bool is_hex(char c) noexcept { return kHexValue[static_cast<unsigned char>(c)] >
 bool PlaceholderKeys::has_placeholder_shape(std::string_view key) noexcept {
   if (key.size() < 1 + kHexLength) return false;
   const std::size_t label = key.size() - 1 - kHexLength;
-  if (key[label] != '_') return false;
+  Tail tail;
+  if (key[label] != '_' || !read_tail(key.data() + label + 1, tail)) return false;
   for (std::size_t i = 0; i < label; ++i) {
     if (is_hex(key[i])) return false;
-  }
-  for (std::size_t i = label + 1; i < key.size(); ++i) {
-    if (!is_hex(key[i])) return false;
   }
   return true;
 }
@@ -36,10 +34,8 @@ bool PlaceholderKeys::has_placeholder_shape(std::string_view key) noexcept {
 bool PlaceholderKeys::has_digit_label_shape(std::string_view key) noexcept {
   if (key.size() < 1 + kHexLength) return false;
   const std::size_t label = key.size() - 1 - kHexLength;
-  if (key[label] != '_') return false;
-  for (std::size_t i = label + 1; i < key.size(); ++i) {
-    if (!is_hex(key[i])) return false;
-  }
+  Tail tail;
+  if (key[label] != '_' || !read_tail(key.data() + label + 1, tail)) return false;
   // A '_' inside the label followed by 32 hex digits would be a second
   // separator; one nearer the end runs into the real one.
   std::size_t hex_run = 0;
@@ -91,19 +87,26 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   keys_[id] = key;
   longest_ = std::max(longest_, key.size());
   const std::string_view label = key.substr(0, key.size() - 1 - kHexLength);
-  auto known = std::find(labels_.begin(), labels_.end(), label);
-  if (known == labels_.end()) known = labels_.emplace(labels_.end(), label);
+  // Keys come in runs of one label: the last one is tried first.
+  std::size_t known = last_label_;
+  if (known >= labels_.size() || labels_[known] != label) {
+    known = static_cast<std::size_t>(std::find(labels_.begin(), labels_.end(), label) - labels_.begin());
+    if (known == labels_.size()) add_label(label);
+    last_label_ = known;
+  }
   if (label_of_.size() <= id) label_of_.resize(std::size_t{id} + 1);
-  label_of_[id] = static_cast<std::uint32_t>(known - labels_.begin());
+  label_of_[id] = static_cast<std::uint32_t>(known);
+  return true;
+}
+
+void PlaceholderKeys::add_label(std::string_view label) {
+  labels_.emplace_back(label);
   if (std::any_of(label.begin(), label.end(), is_hex)) labels_hold_hex_ = true;
-  if (digit_led_.size() <= id) digit_led_.resize(std::size_t{id} + 1);
-  if (!label.empty() && label[0] >= '0' && label[0] <= '9') {
-    digit_led_[id] = true;
+  if (digit_led(label)) {
     any_digit_led_ = true;
     continues_digit_label_['_'] = true;
     for (std::size_t i = 1; i < label.size(); ++i) continues_digit_label_[static_cast<unsigned char>(label[i])] = true;
   }
-  return true;
 }
 
 std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size_t underscore,
@@ -135,7 +138,9 @@ bool PlaceholderKeys::one_pass_holds_in(std::string_view text) const {
         if (!holds) return;
         if (!first && start <= previous_end) holds = false;  // overlapping or adjacent
         // A key's tail could run into this one's leading digits.
-        if (digit_led_[id] && start > 0 && (is_hex(text[start - 1]) || text[start - 1] == '_')) holds = false;
+        if (digit_led(labels_[label_of_[id]]) && start > 0 && (is_hex(text[start - 1]) || text[start - 1] == '_')) {
+          holds = false;
+        }
         // A digit-led key could begin in this one's tail and go on after it.
         if (any_digit_led_ && end < text.size() && continues_digit_label_[static_cast<unsigned char>(text[end])]) {
           holds = false;

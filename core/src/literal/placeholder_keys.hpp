@@ -132,6 +132,8 @@ class PlaceholderKeys {
     }
   };
   static bool read_tail(const char* hex, Tail& tail) noexcept;
+  static bool digit_led(std::string_view label) noexcept { return !label.empty() && label[0] >= '0' && label[0] <= '9'; }
+  void add_label(std::string_view label);
   std::uint32_t key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
                               std::size_t not_before) const noexcept;
 
@@ -141,8 +143,8 @@ class PlaceholderKeys {
   std::vector<std::uint32_t> label_of_;  // by id: its label's index in labels_
   std::size_t longest_ = 0;
   bool labels_hold_hex_ = false;
-  std::vector<bool> digit_led_;  // by id: the key's label begins with a digit
-  bool any_digit_led_ = false;
+  std::size_t last_label_ = 0;  // where the last key's label is in labels_
+  bool any_digit_led_ = false;  // some label begins with a digit
   // Bytes that go on a digit-led label after its first, and '_'.
   std::array<bool, 256> continues_digit_label_{};
 };
