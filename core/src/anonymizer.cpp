@@ -49,16 +49,20 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
 }
 
 // Drawn a batch at a time, so the random digits of all values are never
-// held at once.
+// held at once. Each type's label is upper-cased once, by its index.
 StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
   constexpr std::size_t kBatch = 4096;
+  PlaceholderLabels labels;
+  std::vector<const std::string*> label_of_type(detected.types.size(), nullptr);
+  const auto label_of = [&](const EntitySpan& e) -> const std::string& {
+    const std::string*& label = label_of_type[e.type];
+    if (label == nullptr) label = &labels.of(detected.types[e.type]);
+    return *label;
+  };
   std::size_t bytes = 0;
-  for (const std::uint32_t i : d.first_entity) {
-    bytes += type_label(detected.type_of(detected.entities[i])).size() + 1 + random::kUuidHexLength;
-  }
+  for (const std::uint32_t i : d.first_entity) bytes += label_of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
   StringList out;
   out.reserve(d.first_entity.size(), bytes);
-  PlaceholderMaker maker;
   std::string hex;
   for (std::size_t from = 0; from < d.first_entity.size(); from += kBatch) {
     const std::size_t count = std::min(kBatch, d.first_entity.size() - from);
@@ -66,8 +70,7 @@ StringList make_placeholders(const DetectedSpans& detected, const DistinctValues
     random::append_random_uuid_v4_hex(hex, count);
     for (std::size_t k = 0; k < count; ++k) {
       const EntitySpan& e = detected.entities[d.first_entity[from + k]];
-      maker.append(out, detected.type_of(e),
-                   std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength));
+      out.push_back({label_of(e), "_", std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength)});
     }
   }
   return out;

@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "textveil/detector.hpp"
-#include "textveil/string_list.hpp"
 
 namespace textveil {
 
 // Placeholders are the type's label upper-cased, '_', and 32 random hex
-// digits; the label is upper-cased once per distinct label, and looked up
-// by its view, so a placeholder costs no copy of its label.
-class PlaceholderMaker {
+// digits. The upper-cased labels, made once per distinct label and looked
+// up by its view.
+class PlaceholderLabels {
  public:
-  void append(StringList& out, const EntityType& type, std::string_view hex);
-  // What a placeholder of the type begins with, before its '_'.
-  const std::string& upper_label(const EntityType& type);
+  const std::string& of(const EntityType& type);
 
  private:
   struct LabelHash {

@@ -46,7 +46,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
-  PlaceholderMaker maker;
+  PlaceholderLabels labels;
 
   Mapping as_mapping() const {
     Mapping out;
@@ -69,9 +69,8 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // A placeholder drawn for a new value. Keys stay distinct: one that names
   // a key or a tail the session already has (a 2^-122 chance; seeds may
   // hold anything) is drawn again.
-  std::uint32_t add_fresh_key(const EntityType& type, std::string_view hex, std::string_view value) {
+  std::uint32_t add_fresh_key(std::string_view label, std::string_view hex, std::string_view value) {
     const auto id = static_cast<std::uint32_t>(entries.size());
-    const std::string& label = maker.upper_label(type);
     SessionEntry& e = entries.emplace_back(SessionEntry{strings.add({label, "_", hex}), strings.add(value)});
     const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
     for (;;) {
@@ -201,6 +200,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
     constexpr std::size_t kBatch = 4096;
     std::string hex;
     std::size_t hex_used = 0;
+    std::vector<const std::string*> label_of_type(result.detected.types.size(), nullptr);
     for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
       if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
       --unknown;
@@ -214,7 +214,9 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
       }
       const std::string_view h = std::string_view(hex).substr(hex_used, random::kUuidHexLength);
       hex_used += random::kUuidHexLength;
-      id_of_entity[i] = s.add_fresh_key(result.detected.type_of(entities[i]), h, v);
+      const std::string*& label = label_of_type[entities[i].type];
+      if (label == nullptr) label = &s.labels.of(result.detected.types[entities[i].type]);
+      id_of_entity[i] = s.add_fresh_key(*label, h, v);
     }
   }
 
