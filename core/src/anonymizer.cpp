@@ -53,14 +53,11 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
 StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
   constexpr std::size_t kBatch = 4096;
   PlaceholderLabels labels;
-  std::vector<const std::string*> label_of_type(detected.types.size(), nullptr);
-  const auto label_of = [&](const EntitySpan& e) -> const std::string& {
-    const std::string*& label = label_of_type[e.type];
-    if (label == nullptr) label = &labels.of(detected.types[e.type]);
-    return *label;
-  };
+  SpanLabels span_labels(detected, labels);
   std::size_t bytes = 0;
-  for (const std::uint32_t i : d.first_entity) bytes += label_of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
+  for (const std::uint32_t i : d.first_entity) {
+    bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
+  }
   StringList out;
   out.reserve(d.first_entity.size(), bytes);
   std::string hex;
@@ -70,7 +67,8 @@ StringList make_placeholders(const DetectedSpans& detected, const DistinctValues
     random::append_random_uuid_v4_hex(hex, count);
     for (std::size_t k = 0; k < count; ++k) {
       const EntitySpan& e = detected.entities[d.first_entity[from + k]];
-      out.push_back({label_of(e), "_", std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength)});
+      out.push_back(
+          {span_labels.of(e), "_", std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength)});
     }
   }
   return out;

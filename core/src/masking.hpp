@@ -30,6 +30,25 @@ class PlaceholderLabels {
   std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>> upper_labels_;  // label -> upper-cased
 };
 
+// The upper-cased labels of one detection's entities, by their type index:
+// one look-up per type rather than one per placeholder.
+class SpanLabels {
+ public:
+  SpanLabels(const DetectedSpans& detected, PlaceholderLabels& labels)
+      : detected_(&detected), labels_(&labels), by_type_(detected.types.size(), nullptr) {}
+
+  const std::string& of(const EntitySpan& e) {
+    const std::string*& label = by_type_[e.type];
+    if (label == nullptr) label = &labels_->of(detected_->types[e.type]);
+    return *label;
+  }
+
+ private:
+  const DetectedSpans* detected_;
+  PlaceholderLabels* labels_;
+  std::vector<const std::string*> by_type_;
+};
+
 // The size of `text` with each entity replaced by its placeholder: the
 // masked size, unless known values occur between entities too (rare).
 template <class Entities, class PlaceholderOfEntity>

@@ -200,7 +200,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
     constexpr std::size_t kBatch = 4096;
     std::string hex;
     std::size_t hex_used = 0;
-    std::vector<const std::string*> label_of_type(result.detected.types.size(), nullptr);
+    SpanLabels span_labels(result.detected, s.labels);
     for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
       if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
       --unknown;
@@ -214,9 +214,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
       }
       const std::string_view h = std::string_view(hex).substr(hex_used, random::kUuidHexLength);
       hex_used += random::kUuidHexLength;
-      const std::string*& label = label_of_type[entities[i].type];
-      if (label == nullptr) label = &s.labels.of(result.detected.types[entities[i].type]);
-      id_of_entity[i] = s.add_fresh_key(*label, h, v);
+      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), h, v);
     }
   }
 
