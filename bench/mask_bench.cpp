@@ -1,10 +1,9 @@
 // Whole native calls, all six types: detect, anonymize (detection and
-// masking) and deanonymize of anonymize's output with its mapping; and
-// a fresh session's first call; masking's search for the known values alone (in the text between the
-// entities, the index built beforehand; bytes counted over the whole
-// input), over
-// ordinary text, logs with many distinct values and value-dense text, at
-// 1 to 64 MiB. Time per MiB should not grow with the size: masking and
+// masking), deanonymize of anonymize's output with its mapping, and a
+// fresh session's first call; and masking's search for the known values
+// alone (in the text between the entities, the index built beforehand;
+// bytes counted over the whole input). Over ordinary text, logs with many
+// distinct values and value-dense text, at 1 to 64 MiB. Time per MiB should not grow with the size: masking and
 // restoring cost O(text + occurrences) whatever the number of values.
 // The mask phase is anonymize less detect; bench/report/scaling.mjs
 // renders both. Measured in the forms the package calls (entities as

@@ -4,7 +4,6 @@
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
 // with its mapping gives back the input.
-#include <algorithm>
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
@@ -29,8 +28,6 @@ struct DistinctValues {
   std::vector<std::uint32_t> value_of_entity;  // index into first_entity
 };
 
-std::string_view text_of(std::string_view text, const EntitySpan& e) { return text.substr(e.start, e.end - e.start); }
-
 // Also the searcher of the text between entities: an index that holds
 // exactly these values, whatever their number or length.
 DistinctValues distinct_values(std::string_view text, const std::vector<EntitySpan>& entities,
@@ -40,7 +37,7 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
   // Most values of a text are distinct; one that repeats wastes little.
   index.reserve(entities.size());
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    const std::string_view v = text_of(text, entities[i]);
+    const std::string_view v = entities[i].text_in(text);
     const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
     if (added) d.first_entity.push_back(static_cast<std::uint32_t>(i));
     d.value_of_entity.push_back(value);
@@ -48,10 +45,8 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
   return d;
 }
 
-// Drawn a batch at a time, so the random digits of all values are never
-// held at once. Each type's label is upper-cased once, by its index.
+// Each type's label is upper-cased once, by its index.
 StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
-  constexpr std::size_t kBatch = 4096;
   PlaceholderLabels labels;
   SpanLabels span_labels(detected, labels);
   std::size_t bytes = 0;
@@ -60,16 +55,10 @@ StringList make_placeholders(const DetectedSpans& detected, const DistinctValues
   }
   StringList out;
   out.reserve(d.first_entity.size(), bytes);
-  std::string hex;
-  for (std::size_t from = 0; from < d.first_entity.size(); from += kBatch) {
-    const std::size_t count = std::min(kBatch, d.first_entity.size() - from);
-    hex.clear();
-    random::append_random_uuid_v4_hex(hex, count);
-    for (std::size_t k = 0; k < count; ++k) {
-      const EntitySpan& e = detected.entities[d.first_entity[from + k]];
-      out.push_back(
-          {span_labels.of(e), "_", std::string_view(hex).substr(k * random::kUuidHexLength, random::kUuidHexLength)});
-    }
+  random::UuidHexDraws uuids;
+  for (std::size_t k = 0; k < d.first_entity.size(); ++k) {
+    const EntitySpan& e = detected.entities[d.first_entity[k]];
+    out.push_back({span_labels.of(e), "_", uuids.next(d.first_entity.size() - k)});
   }
   return out;
 }
@@ -107,7 +96,7 @@ Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(
     const auto placeholder_of_entity = [&](std::size_t i) { return placeholders[d.value_of_entity[i]]; };
     ReplacementGrowth growth;
     for (std::size_t i = 0; i < d.first_entity.size(); ++i) {
-      growth.add(text_of(text, entities[d.first_entity[i]]).size(), placeholders[i].size());
+      growth.add(entities[d.first_entity[i]].text_in(text).size(), placeholders[i].size());
     }
     if (growth.bound(text.size()) > max_output_bytes &&
         masked_size(text, entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
@@ -123,7 +112,7 @@ Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(
   std::size_t value_bytes = 0;
   for (const std::uint32_t i : d.first_entity) value_bytes += entities[i].end - entities[i].start;
   result.values.reserve(d.first_entity.size(), value_bytes);
-  for (const std::uint32_t i : d.first_entity) result.values.push_back(text_of(text, entities[i]));
+  for (const std::uint32_t i : d.first_entity) result.values.push_back(entities[i].text_in(text));
   result.mapping_index = std::move(d.value_of_entity);
   return result;
 }

@@ -8,8 +8,9 @@
 // is the sequential rule's own, and the text after the cut restores alone.
 // Since the held text may later vanish (a key formed across it and the
 // next piece is replaced by a shorter value), the cut moves back while the
-// text before it ends in what could begin a key. When the result shows a key touching a restored value (the proof's third
-// condition fails), the rest waits for end() and takes the full rule.
+// text before it ends in what could begin a key. When the result shows a
+// key touching a restored value (the proof's third condition fails), the
+// rest waits for end() and takes the full rule.
 #include "textveil/restorer.hpp"
 
 #include <algorithm>
@@ -89,8 +90,8 @@ Result<std::string, EngineError> Restorer::drain(bool final) {
       return std::string();
     }
     out_cut = c;
-    const auto after = std::upper_bound(r.inserted.begin(), r.inserted.end(), out_cut,
-                                        [](std::size_t v, const restoring::InsertedValue& iv) { return v < iv.out_end; });
+    const auto ends_after = [](std::size_t v, const restoring::InsertedValue& iv) { return v < iv.out_end; };
+    const auto after = std::upper_bound(r.inserted.begin(), r.inserted.end(), out_cut, ends_after);
     if (after != r.inserted.end() && after->out_start < out_cut) {
       out_cut = after->out_start;
       text_cut = after->text_start;

@@ -183,38 +183,26 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
     result.anonymized_text.assign(text);
     return result;
   }
-  const auto value_of_entity = [&](std::size_t i) {
-    return text.substr(entities[i].start, entities[i].end - entities[i].start);
-  };
 
   // Values new to the session get placeholders, drawn a batch at a time;
   // a value met again in this text finds the one it was just given.
   std::vector<std::uint32_t> id_of_entity(entities.size(), literal::GrowingLiteralIndex::kNoId);
   std::size_t unknown = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    id_of_entity[i] = s.values.find(value_of_entity(i));
+    id_of_entity[i] = s.values.find(entities[i].text_in(text));
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) ++unknown;
   }
   if (unknown != 0) {
     s.values.reserve(unknown);
-    constexpr std::size_t kBatch = 4096;
-    std::string hex;
-    std::size_t hex_used = 0;
+    random::UuidHexDraws uuids;
     SpanLabels span_labels(result.detected, s.labels);
     for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
       if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
       --unknown;
-      const std::string_view v = value_of_entity(i);
+      const std::string_view v = entities[i].text_in(text);
       id_of_entity[i] = s.values.find(v);
       if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
-      if (hex_used == hex.size()) {
-        hex.clear();
-        hex_used = 0;
-        random::append_random_uuid_v4_hex(hex, std::min(kBatch, unknown + 1));
-      }
-      const std::string_view h = std::string_view(hex).substr(hex_used, random::kUuidHexLength);
-      hex_used += random::kUuidHexLength;
-      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), h, v);
+      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), uuids.next(unknown + 1), v);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "release.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "utf16.hpp"
 
 namespace textveil::binding {
 
@@ -134,18 +135,6 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
     ];
   };
 })())JS";
-
-// UTF-16 code units of well-formed UTF-8: one per character, two for
-// characters beyond the BMP (lead bytes F0 to F4).
-std::uint32_t utf16_length(std::string_view utf8) {
-  std::uint32_t units = 0;
-  for (const char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b & 0xC0) != 0x80) ++units;
-    if (b >= 0xF0) ++units;
-  }
-  return units;
-}
 
 }  // namespace
 

@@ -3,10 +3,15 @@
 // the binding decodes well-formed UTF-8 itself and hands V8 code units.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace textveil::binding {
+
+// UTF-16 code units of well-formed UTF-8: one per character, two for
+// characters beyond the BMP (lead bytes F0 to F4).
+std::uint32_t utf16_length(std::string_view utf8) noexcept;
 
 // Whether every byte is below 0x80.
 bool is_ascii(std::string_view text) noexcept;

@@ -35,6 +35,9 @@ struct EntitySpan {
   std::uint64_t end = 0;
   std::uint32_t type = 0;
 
+  // Its value: the bytes it spans in the text it was found in.
+  std::string_view text_in(std::string_view text) const noexcept { return text.substr(start, end - start); }
+
   friend bool operator==(const EntitySpan&, const EntitySpan&) = default;
 };
 

@@ -269,8 +269,7 @@ std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
   std::vector<DetectedEntity> entities;
   entities.reserve(detected.entities.size());
   for (const EntitySpan& e : detected.entities) {
-    entities.push_back(DetectedEntity{detected.types[e.type], std::string(text.substr(e.start, e.end - e.start)),
-                                      e.start, e.end});
+    entities.push_back(DetectedEntity{detected.type_of(e), std::string(e.text_in(text)), e.start, e.end});
   }
   return entities;
 }

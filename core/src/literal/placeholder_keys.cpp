@@ -83,8 +83,6 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
   Tail tail;
   read_tail(key.data() + key.size() - kHexLength, tail);
   if (!ids_.insert(tail, id)) return false;
-  if (keys_.size() <= id) keys_.resize(std::size_t{id} + 1);
-  keys_[id] = key;
   longest_ = std::max(longest_, key.size());
   const std::string_view label = key.substr(0, key.size() - 1 - kHexLength);
   // Keys come in runs of one label: the last one is tried first.
@@ -107,13 +105,6 @@ void PlaceholderKeys::add_label(std::string_view label) {
     continues_digit_label_['_'] = true;
     for (std::size_t i = 1; i < label.size(); ++i) continues_digit_label_[static_cast<unsigned char>(label[i])] = true;
   }
-}
-
-std::uint32_t PlaceholderKeys::key_at_separator(std::string_view text, std::size_t underscore,
-                                                std::size_t not_before) const noexcept {
-  Tail tail;
-  if (!read_tail(text.data() + underscore + 1, tail)) return kNoKey;
-  return key_with_tail(text, underscore, tail, not_before);
 }
 
 std::uint32_t PlaceholderKeys::key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,

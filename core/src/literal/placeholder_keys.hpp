@@ -44,7 +44,7 @@ class PlaceholderKeys {
   // LABEL '_' HEX, the label maybe with hex digits but no '_' followed by 32.
   static bool has_digit_label_shape(std::string_view key) noexcept;
 
-  // `key` must have one of the shapes and outlive this table; ids are the caller's,
+  // `key` must have one of the shapes; ids are the caller's,
   // small integers (the table keeps a slot per id below the largest).
   // Returns false, adding nothing, when another key already has its tail:
   // the set then no longer has the properties above.
@@ -53,10 +53,6 @@ class PlaceholderKeys {
   std::size_t size() const noexcept { return ids_.size(); }
 
   std::size_t longest_key() const noexcept { return longest_; }
-
-  // The key ending with the 33 bytes at text[underscore], if it stands there.
-  std::uint32_t key_at_separator(std::string_view text, std::size_t underscore,
-                                 std::size_t not_before) const noexcept;
 
   // Whether some label holds a hex digit, so occurrences can overlap.
   bool labels_hold_hex() const noexcept { return labels_hold_hex_; }
@@ -132,13 +128,17 @@ class PlaceholderKeys {
     }
   };
   static bool read_tail(const char* hex, Tail& tail) noexcept;
-  static bool digit_led(std::string_view label) noexcept { return !label.empty() && label[0] >= '0' && label[0] <= '9'; }
+  static bool digit_led(std::string_view label) noexcept {
+    return !label.empty() && label[0] >= '0' && label[0] <= '9';
+  }
   void add_label(std::string_view label);
+  // The key whose separator is text[underscore] and whose digits read as
+  // `tail`, if its label stands before it and starts no earlier than
+  // `not_before`.
   std::uint32_t key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
                               std::size_t not_before) const noexcept;
 
   FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
-  std::vector<std::string_view> keys_;  // by id; empty where none
   std::vector<std::string> labels_;  // distinct, few
   std::vector<std::uint32_t> label_of_;  // by id: its label's index in labels_
   std::size_t longest_ = 0;

@@ -50,4 +50,15 @@ void append_random_uuid_v4_hex(std::string& out, std::size_t count) {
   }
 }
 
+std::string_view UuidHexDraws::next(std::size_t wanted) {
+  if (used_ == hex_.size()) {
+    hex_.clear();
+    used_ = 0;
+    append_random_uuid_v4_hex(hex_, wanted < kBatch ? wanted : kBatch);
+  }
+  const std::string_view out = std::string_view(hex_).substr(used_, kUuidHexLength);
+  used_ += kUuidHexLength;
+  return out;
+}
+
 }  // namespace textveil::random

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace textveil::random {
 
@@ -18,5 +19,20 @@ std::string uuid_v4_hex(std::span<const unsigned char, kUuidRandomByteCount> byt
 // Appends count fresh UUIDs back to back (kUuidHexLength chars each) from a
 // single draw of the OS generator; grows out once and allocates nothing else.
 void append_random_uuid_v4_hex(std::string& out, std::size_t count);
+
+// Fresh UUIDs one after another, drawn a batch at a time: the random
+// digits of many placeholders are never all held at once, and a draw
+// takes no more than the caller says it may still want.
+class UuidHexDraws {
+ public:
+  // The next UUID's 32 hex digits, valid until the next call; at most
+  // `wanted` more will be asked for, this one included.
+  std::string_view next(std::size_t wanted);
+
+ private:
+  static constexpr std::size_t kBatch = 4096;
+  std::string hex_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace textveil::random

@@ -50,8 +50,9 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) {
     one_pass_possible_ = true;  // nothing to replace
     return;
   }
-  const std::vector<std::string_view> keys = keys_of(entries_);
+  std::vector<std::string_view> keys;  // only where the keys are not found by their shape
   if (!searcher_) {
+    keys = keys_of(entries_);
     if (std::any_of(keys.begin(), keys.end(), [](std::string_view k) { return k.empty(); })) return;
     searcher_.emplace(keys, literal::MatchKind::LeftmostLongest);
   }

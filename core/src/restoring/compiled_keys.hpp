@@ -37,7 +37,6 @@ class CompiledKeys final : public RestoreKeys {
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
 
-
  private:
   std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
   // None when a key is empty. When the keys have the placeholder shape and
