@@ -78,7 +78,13 @@ Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(
   CompactAnonymizationResult result;
   if (text.empty()) return result;
 
-  result.detected = detector_.detect_spans(text, custom_entities);
+  PlaceholderLabels labels;
+  auto detected = detector_.detect_spans(
+      text, custom_entities,
+      DetectionLimits{0, max_output_bytes,
+                      [&](const EntityType& type) { return labels.of(type).size() + 1 + random::kUuidHexLength; }});
+  if (!detected) return failure(std::move(detected).error());
+  result.detected = std::move(detected).value();
   const std::vector<EntitySpan>& entities = result.detected.entities;
   if (entities.empty()) {
     if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));

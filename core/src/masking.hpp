@@ -51,10 +51,11 @@ class SpanLabels {
 
 // The size of `text` with each entity replaced by its placeholder: the
 // masked size, unless known values occur between entities too (rare).
+// `from`: where the masked text begins (entities start at or after it).
 template <class Entities, class PlaceholderOfEntity>
 std::size_t size_with_entities_masked(std::string_view text, const Entities& entities,
-                                      PlaceholderOfEntity&& placeholder_of_entity) {
-  std::size_t size = text.size();
+                                      PlaceholderOfEntity&& placeholder_of_entity, std::size_t from = 0) {
+  std::size_t size = text.size() - from;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     size = size - (entities[i].end - entities[i].start) + placeholder_of_entity(i).size();
   }
@@ -68,10 +69,10 @@ std::size_t size_with_entities_masked(std::string_view text, const Entities& ent
 template <class Entities, class PlaceholderOfEntity, class MaskGap>
 std::string mask_entities(std::string_view text, const Entities& entities,
                           PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap,
-                          std::size_t expected_size) {
+                          std::size_t expected_size, std::size_t from = 0) {
   std::string out;
   out.reserve(expected_size + expected_size / 64);
-  std::size_t pos = 0;
+  std::size_t pos = from;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const auto& e = entities[i];
     mask_gap(out, text.substr(pos, e.start - pos));
@@ -101,14 +102,14 @@ void append_masked_gap(std::string& out, std::string_view gap, const Searcher& s
 template <class Entities, class PlaceholderOfEntity, class Searcher, class PlaceholderOf>
 std::size_t masked_size(std::string_view text, const Entities& entities,
                         PlaceholderOfEntity&& placeholder_of_entity, const Searcher& searcher,
-                        PlaceholderOf&& placeholder_of) {
-  std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
+                        PlaceholderOf&& placeholder_of, std::size_t from = 0) {
+  std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity, from);
   const auto count_gap = [&](std::string_view gap) {
     searcher.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
       size = size - (e - s) + placeholder_of(id).size();
     });
   };
-  std::size_t pos = 0;
+  std::size_t pos = from;
   for (const auto& e : entities) {
     count_gap(text.substr(pos, e.start - pos));
     pos = e.end;

@@ -47,6 +47,8 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
   PlaceholderLabels labels;
+  std::size_t shortest_key = static_cast<std::size_t>(-1);
+  std::size_t most_value_line_breaks = 0;  // what a stream must look back over
 
   Mapping as_mapping() const {
     Mapping out;
@@ -93,6 +95,36 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   void index_value(const SessionEntry& e, std::uint32_t id) {
     if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
     restoring_growth.add(e.placeholder.size(), e.value.size());
+    shortest_key = std::min(shortest_key, e.placeholder.size());
+    most_value_line_breaks = std::max<std::size_t>(
+        most_value_line_breaks, static_cast<std::size_t>(std::count(e.value.begin(), e.value.end(), '\n')));
+  }
+
+  // The session as it was with its first `count` entries: what a call that
+  // failed after drawing placeholders leaves. Rebuilt rather than undone,
+  // since the indexes only grow; failing calls are rare.
+  void keep_first(std::size_t count) {
+    State kept(anonymizer);
+    for (std::size_t i = 0; i < count; ++i) kept.add_key(entries[i].placeholder, entries[i].value);
+    strings = std::move(kept.strings);
+    entries = std::move(kept.entries);
+    values = std::move(kept.values);
+    shaped = std::move(kept.shaped);
+    other_keys = std::move(kept.other_keys);
+    all_shaped = kept.all_shaped;
+    compiled.reset();
+    compiled_entries = 0;
+    masking_growth = kept.masking_growth;
+    restoring_growth = kept.restoring_growth;
+    used_in_call.resize(entries.size());
+    position_in_call.resize(entries.size());
+    shortest_key = kept.shortest_key;
+    most_value_line_breaks = kept.most_value_line_breaks;
+  }
+
+  // No placeholder this session gives a value of `type` is shorter.
+  std::size_t shortest_placeholder(const EntityType& type) {
+    return std::min(labels.of(type).size() + 1 + random::kUuidHexLength, shortest_key);
   }
 
   const restoring::CompiledKeys& compiled_keys() const {
@@ -173,19 +205,40 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
                                                                         const CustomEntities* custom_entities,
                                                                         std::size_t max_output_bytes,
                                                                         bool with_mapping) {
+  if (text.empty()) return CompactAnonymizationResult{};
+  auto detected = detect(text, custom_entities, 0, max_output_bytes);
+  if (!detected) return failure(std::move(detected).error());
+  return mask_detected(text, std::move(detected).value(), 0, max_output_bytes, with_mapping);
+}
+
+Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view text,
+                                                             const CustomEntities* custom_entities,
+                                                             std::size_t from, std::size_t max_output_bytes) {
+  State& s = *state_;
+  return s.anonymizer->detector().detect_spans(
+      text, custom_entities,
+      DetectionLimits{from, max_output_bytes, [&s](const EntityType& type) { return s.shortest_placeholder(type); }});
+}
+
+Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected(std::string_view text,
+                                                                                 DetectedSpans detected,
+                                                                                 std::size_t from,
+                                                                                 std::size_t max_output_bytes,
+                                                                                 bool with_mapping) {
   State& s = *state_;
   CompactAnonymizationResult result;
-  if (text.empty()) return result;
-  result.detected = s.anonymizer->detector().detect_spans(text, custom_entities);
+  result.detected = std::move(detected);
   const std::vector<EntitySpan>& entities = result.detected.entities;
+  const std::size_t masked_bytes = text.size() - from;
+  if (masked_bytes > max_output_bytes) return failure(output_too_large(max_output_bytes));
   if (entities.empty() && s.values.empty()) {
-    if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
-    result.anonymized_text.assign(text);
+    result.anonymized_text.assign(text.substr(from));
     return result;
   }
 
   // Values new to the session get placeholders, drawn a batch at a time;
   // a value met again in this text finds the one it was just given.
+  const std::size_t entries_before = s.entries.size();
   std::vector<std::uint32_t> id_of_entity(entities.size(), literal::GrowingLiteralIndex::kNoId);
   std::size_t unknown = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
@@ -209,9 +262,9 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
   // Every value of the session may occur; placeholders are few lengths.
   const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[i]].placeholder; };
   const auto placeholder_of_id = [&](std::size_t id) { return s.entries[id].placeholder; };
-  if (text.size() > max_output_bytes ||
-      (s.masking_growth.bound(text.size()) > max_output_bytes &&
-       masked_size(text, entities, placeholder_of_entity, s.values, placeholder_of_id) > max_output_bytes)) {
+  if (s.masking_growth.bound(masked_bytes) > max_output_bytes &&
+      masked_size(text, entities, placeholder_of_entity, s.values, placeholder_of_id, from) > max_output_bytes) {
+    s.keep_first(entries_before);
     return failure(output_too_large(max_output_bytes));
   }
 
@@ -233,7 +286,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
       [&](std::string& out, std::string_view gap) {
         append_masked_gap(out, gap, s.values, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
       },
-      size_with_entities_masked(text, entities, placeholder_of_entity));
+      size_with_entities_masked(text, entities, placeholder_of_entity, from), from);
 
   if (!with_mapping) return result;
   std::size_t placeholder_bytes = 0;
@@ -251,6 +304,16 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
   result.mapping_index.reserve(entities.size());
   for (const std::uint32_t id : id_of_entity) result.mapping_index.push_back(s.position_in_call[id]);
   return result;
+}
+
+std::size_t AnonymizerSession::most_value_line_breaks() const noexcept { return state_->most_value_line_breaks; }
+
+std::size_t AnonymizerSession::end_of_value_across(std::string_view text, std::size_t from, std::size_t at) const {
+  std::size_t end = at;
+  state_->values.for_each_leftmost_longest(text.substr(from), [&](std::size_t, std::size_t s, std::size_t e) {
+    if (from + s < at && at < from + e) end = from + e;
+  });
+  return end;
 }
 
 Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view text,

@@ -90,5 +90,63 @@ TEST(OutputLimit, MaskingPassesAtTheSizeAndRefusesOneByteLess) {
   EXPECT_FALSE(anonymizer->anonymize("no entities", nullptr, 5).ok());
 }
 
+// A session call that cannot fit leaves the session as it was: no value
+// of it keeps a placeholder, and later calls draw as before.
+TEST(OutputLimit, ASessionCallRefusedLeavesTheSessionAsItWas) {
+  AnonymizerSession session(make_anonymizer(), Mapping{{"K_1", "kept@example.com"}});
+  const CustomEntities terms = {{EntityType::custom("P"), {"Jane"}}};
+  const std::string text = "Jane ann@example.com kept@example.com";
+  const std::size_t size = session.anonymize(text, &terms).value().anonymized_text.size();
+  AnonymizerSession fresh(make_anonymizer(), Mapping{{"K_1", "kept@example.com"}});
+  EXPECT_FALSE(fresh.anonymize(text, &terms, size - 1).ok());
+  EXPECT_FALSE(fresh.anonymize_text(text, &terms, size - 1).ok());
+  EXPECT_EQ(fresh.mapping(), (Mapping{{"K_1", "kept@example.com"}}));
+  auto masked = fresh.anonymize_text("xJanex kept@example.com", nullptr);
+  ASSERT_TRUE(masked.ok());
+  EXPECT_EQ(masked.value(), "xJanex K_1") << "Jane is no value of the session";
+  EXPECT_TRUE(fresh.anonymize(text, &terms, size).ok());
+  EXPECT_EQ(fresh.mapping().size(), 3u);
+}
+
+// Millions of matches fail as soon as their placeholders alone pass the
+// limit: detection gives up, and nothing is drawn.
+TEST(OutputLimit, DetectionGivesUpOnceThePlaceholdersAlonePassTheLimit) {
+  const auto anonymizer = make_anonymizer();
+  const CustomEntities terms = {{EntityType::custom("P"), {"x"}}};
+  const std::string text(1000, 'x');
+  const std::size_t one = std::string("P_").size() + 32;
+  const std::size_t calls_floor = 10 * one;
+  int asked = 0;
+  auto detected = anonymizer->detector().detect_spans(text, &terms, DetectionLimits{0, calls_floor, [&](const EntityType&) {
+                                                                                     ++asked;
+                                                                                     return one;
+                                                                                   }});
+  ASSERT_FALSE(detected.ok());
+  EXPECT_TRUE(refused(detected.error()));
+  EXPECT_EQ(asked, 2) << "once per type (the pattern and the list)";
+  EXPECT_FALSE(anonymizer->anonymize(text, &terms, 1000 * one - 1).ok());
+  EXPECT_TRUE(anonymizer->anonymize(text, &terms, 1000 * one).ok());
+  AnonymizerSession session(anonymizer, Mapping{{"X", "x"}});
+  EXPECT_TRUE(session.anonymize_text(text, &terms, 1000).ok()) << "a seeded key shorter than any drawn one";
+}
+
+// A walk begun at `from` is the whole text's walk after an entity that
+// ended there: the text before is context.
+TEST(DetectionFrom, TheWalkBeginsWhereAskedWithTheTextBeforeAsContext) {
+  const auto anonymizer = make_anonymizer();
+  const CustomEntities terms = {{EntityType::custom("P"), {"ab", "bc"}}};
+  const std::string text = "xann@example.com abc";
+  const auto spans = [&](std::uint64_t from) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+    const auto detected = anonymizer->detector().detect_spans(text, &terms, DetectionLimits{from});
+    for (const EntitySpan& e : detected.value().entities) out.emplace_back(e.start, e.end);
+    return out;
+  };
+  using Spans = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  EXPECT_EQ(spans(0), (Spans{{0, 16}, {17, 19}}));
+  EXPECT_EQ(spans(1), (Spans{{17, 19}})) << "no e-mail begins after the x: \\b sees it";
+  EXPECT_EQ(spans(18), (Spans{{18, 20}}));
+}
+
 }  // namespace
 }  // namespace textveil

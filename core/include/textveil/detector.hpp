@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -56,6 +57,17 @@ struct CustomTermList {
 };
 using CustomEntities = std::vector<CustomTermList>;
 
+// Where a walk begins, and what masking will at least put in place of each
+// entity: every placeholder of a type is at least
+// `min_placeholder_bytes(type)` long, so the placeholders of the entities
+// kept so far are a floor of the masked size (the text between entities
+// may shrink, as values in it can be longer than their placeholders).
+struct DetectionLimits {
+  std::uint64_t from = 0;
+  std::size_t max_output_bytes = kNoOutputLimit;
+  std::function<std::size_t(const EntityType&)> min_placeholder_bytes;
+};
+
 // The pattern text of a built-in type; Custom has none.
 Result<std::string_view, EngineError> pattern_for(const EntityType& type);
 
@@ -79,6 +91,13 @@ class EntityDetector {
                                      const CustomEntities* custom_entities) const;
   // The same entities, 24 bytes each.
   DetectedSpans detect_spans(std::string_view text, const CustomEntities* custom_entities) const;
+
+  // The same walk begun at `limits.from` (the text before it is context
+  // only, as if an entity had just ended there), given up with
+  // OutputTooLarge once the entities kept prove a masked text longer than
+  // `limits.max_output_bytes`.
+  Result<DetectedSpans, EngineError> detect_spans(std::string_view text, const CustomEntities* custom_entities,
+                                                  const DetectionLimits& limits) const;
 
   // The configured built-in types, in visiting order.
   std::vector<EntityType> types() const;

@@ -11,6 +11,8 @@
 
 namespace textveil {
 
+class SessionMaskStream;
+
 class AnonymizerSession {
  public:
   // `seed`, a mapping from earlier calls, gives its placeholders to their
@@ -51,12 +53,34 @@ class AnonymizerSession {
   // including ones drawn after the restorer was made.
   Restorer restorer(std::size_t max_output_bytes = kNoOutputLimit) const;
 
+  // Masks text that arrives in pieces through this session (its state is
+  // shared, as a restorer's is), searching `custom_entities` in all of it.
+  SessionMaskStream mask_stream(CustomEntities custom_entities, std::size_t max_output_bytes = kNoOutputLimit) const;
+
+  // The most line breaks any value of the session holds.
+  std::size_t most_value_line_breaks() const noexcept;
+
   struct State;
 
  private:
+  friend class SessionMaskStream;
+  explicit AnonymizerSession(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
   // anonymize, with the call's mapping and mapping_index filled only when asked.
   Result<CompactAnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,
                                                 std::size_t max_output_bytes, bool with_mapping);
+  // Detection from `from` on, given up once its entities alone would pass
+  // `max_output_bytes` when masked by this session.
+  Result<DetectedSpans, EngineError> detect(std::string_view text, const CustomEntities* custom_entities,
+                                            std::size_t from, std::size_t max_output_bytes);
+  // The end of the occurrence of a session value, among the leftmost-longest
+  // ones in text[from:], that spans `at`; else `at`.
+  std::size_t end_of_value_across(std::string_view text, std::size_t from, std::size_t at) const;
+  // Masks text[from:] with `detected` (entities within it); the session is
+  // left as it was when this fails.
+  Result<CompactAnonymizationResult, EngineError> mask_detected(std::string_view text, DetectedSpans detected,
+                                                                std::size_t from, std::size_t max_output_bytes,
+                                                                bool with_mapping);
 
   std::shared_ptr<State> state_;
 };

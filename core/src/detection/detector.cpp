@@ -197,6 +197,12 @@ class ScanCursor {
 }  // namespace
 
 DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEntities* custom_entities) const {
+  return std::move(detect_spans(text, custom_entities, DetectionLimits{})).value();
+}
+
+Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view text,
+                                                                const CustomEntities* custom_entities,
+                                                                const DetectionLimits& limits) const {
   // Ranks: one per pattern, then one per custom term in order. Types: one
   // per pattern, then one per custom list.
   DetectedSpans detected;
@@ -239,8 +245,16 @@ DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEn
 
   std::sort(candidates.begin(), candidates.end());
 
+  // The floor of the masked size, checked as entities are kept: a text of
+  // millions of matches fails before it holds them all.
+  std::vector<std::size_t> floor_of_type;
+  if (limits.min_placeholder_bytes && limits.max_output_bytes != kNoOutputLimit) {
+    for (const EntityType& type : detected.types) floor_of_type.push_back(limits.min_placeholder_bytes(type));
+  }
+  std::size_t masked_floor = 0;
+
   std::vector<EntitySpan>& kept = detected.entities;
-  std::uint64_t p = 0;
+  std::uint64_t p = limits.from;
   std::size_t next_custom = 0;
   for (;;) {
     std::optional<Candidate> best;
@@ -254,6 +268,10 @@ DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEn
     }
     if (!best) break;
     kept.push_back(EntitySpan{best->start, best->end, type_of_rank[best->rank]});
+    if (!floor_of_type.empty()) {
+      masked_floor += floor_of_type[kept.back().type];
+      if (masked_floor > limits.max_output_bytes) return failure(output_too_large(limits.max_output_bytes));
+    }
     // No pattern or term matches empty; were one to, the walk still moves on.
     p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
   }
