@@ -8,7 +8,7 @@ const { createMaskStream } = require('./lib/mask-stream');
 
 const { Anonymizer, internals } = loadAddon();
 const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
-const { AnonymizerSession, startSession } = makeSessionClass(internals, restorerFromHandle);
+const { AnonymizerSession, startSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle);
 
 // Methods the package adds beside the native ones, defined as those are.
 const methods = {
@@ -16,7 +16,7 @@ const methods = {
     return startSession(this, mapping);
   },
   createMaskStream(options) {
-    return createMaskStream(this, startSession, options);
+    return createMaskStream(this, startSession, sessionHandleOf, internals, options);
   },
 };
 for (const [name, method] of Object.entries(methods)) {

@@ -1,13 +1,11 @@
 'use strict';
-// Masking a stream line by line through a session, so a value keeps one
-// placeholder across lines and chunks, and a value seen earlier is masked
-// wherever it occurs later. No built-in pattern crosses a line end, so a
-// run of complete lines masks alone; when a custom term holds k line
-// breaks, the lines are masked k lines behind the input, at a line end that
-// no entity crosses. Memory: the longest line plus one chunk (plus the k
-// lines of such terms).
+// Masking a stream through a session, so a value keeps one placeholder
+// across lines and chunks, and a value seen earlier is masked wherever it
+// occurs later. The engine holds the text that is not yet final (no
+// built-in pattern crosses a line end; a term or session value with k line
+// breaks keeps k lines back) and masks each piece once; this side decodes
+// Buffers. Memory: the longest line plus one chunk (plus k lines).
 const { Transform } = require('node:stream');
-const { toStringOffsets } = require('./string-offsets');
 const { firstInvalidByte } = require('./utf8-errors');
 
 const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
@@ -33,52 +31,25 @@ function notUtf8(offset, validText = '') {
   return { error, validText };
 }
 
-function lineBreaksInTerms(customEntities) {
-  let most = 0;
-  if (customEntities === null || typeof customEntities !== 'object') return 0;
-  for (const terms of Object.values(customEntities)) {
-    if (!Array.isArray(terms)) continue;
-    for (const term of terms) {
-      if (typeof term === 'string') most = Math.max(most, term.split('\n').length - 1);
-    }
-  }
-  return most;
-}
-
-function createMaskStream(anonymizer, startSession, options = {}) {
+function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, options = {}) {
+  const { maskStreamCreate, maskStreamWrite, maskStreamEnd } = internals;
   const { customEntities } = options ?? {};
   const session = options?.session ?? startSession(anonymizer);
-  const linesBehind = lineBreaksInTerms(customEntities);
-  let pending = '';
+  const handle = maskStreamCreate(sessionHandleOf(session), customEntities);
   let carry = null; // bytes of a sequence cut at a Buffer's end
   let bytesRead = 0; // bytes decoded before `carry`
+  let highSurrogate = ''; // a string chunk's last unit, when a pair may be cut there
 
-  const mask = (text) => session.anonymizeText(text, customEntities);
-
-  // The end of the lines that can be masked now: past the last line break,
-  // or, for multi-line terms, k line breaks before it at a line end that no
-  // entity crosses.
-  function cutPoint() {
-    const last = pending.lastIndexOf('\n');
-    if (last < 0) return 0;
-    const lines = pending.slice(0, last + 1);
-    if (linesBehind === 0) return lines.length;
-    const { entities } = session.anonymizeWithCustom(lines, customEntities);
-    const spans = toStringOffsets(lines, entities);
-    let cut = lines.length;
-    for (let behind = 0; behind < linesBehind && cut > 0; behind++) cut = lines.lastIndexOf('\n', cut - 2) + 1;
-    while (cut > 0 && spans.some(({ start, end }) => start < cut && cut < end)) {
-      cut = lines.lastIndexOf('\n', cut - 2) + 1;
+  // The engine takes UTF-8, so a surrogate pair is never split between writes.
+  function write(text) {
+    let whole = highSurrogate + text;
+    highSurrogate = '';
+    const last = whole.charCodeAt(whole.length - 1);
+    if (last >= 0xd800 && last <= 0xdbff) {
+      highSurrogate = whole.slice(-1);
+      whole = whole.slice(0, -1);
     }
-    return cut;
-  }
-
-  function maskCompleteLines() {
-    const cut = cutPoint();
-    if (cut === 0) return '';
-    const out = mask(pending.slice(0, cut));
-    pending = pending.slice(cut);
-    return out;
+    return maskStreamWrite(handle, whole);
   }
 
   function decode(chunk) {
@@ -105,15 +76,16 @@ function createMaskStream(anonymizer, startSession, options = {}) {
     transform(chunk, encoding, done) {
       let bad = null;
       try {
+        let text;
         try {
-          pending += decode(chunk);
+          text = decode(chunk);
         } catch (failure) {
           if (failure.error === undefined) throw failure;
           // The lines before the bad bytes still go out.
           bad = failure.error;
-          pending += failure.validText;
+          text = failure.validText;
         }
-        const out = maskCompleteLines();
+        const out = write(text);
         if (out !== '') this.push(out);
       } catch (error) {
         done(error);
@@ -125,8 +97,9 @@ function createMaskStream(anonymizer, startSession, options = {}) {
       let out;
       try {
         if (carry !== null) throw notUtf8(bytesRead).error;
-        out = pending === '' ? '' : mask(pending);
-        pending = '';
+        const held = highSurrogate === '' ? '' : maskStreamWrite(handle, highSurrogate);
+        highSurrogate = '';
+        out = held + maskStreamEnd(handle);
       } catch (error) {
         done(error);
         return;

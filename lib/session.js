@@ -10,8 +10,18 @@ function makeSessionClass(internals, restorerFromHandle) {
     buildResult,
   } = internals;
 
+  let handleOf;
+
   class AnonymizerSession {
     #handle;
+
+    // The package's own code reaches a session's engine state through
+    // this; anything that is not a session passes through, for the engine
+    // to refuse.
+    static {
+      handleOf = (session) =>
+        typeof session === 'object' && session !== null && #handle in session ? session.#handle : session;
+    }
 
     constructor(token, anonymizer, mapping) {
       if (token !== NEW_SESSION) throw new TypeError('Illegal constructor: use anonymizer.session()');
@@ -46,7 +56,7 @@ function makeSessionClass(internals, restorerFromHandle) {
   }
 
   const startSession = (anonymizer, mapping) => new AnonymizerSession(NEW_SESSION, anonymizer, mapping);
-  return { AnonymizerSession, startSession };
+  return { AnonymizerSession, startSession, sessionHandleOf: handleOf };
 }
 
 module.exports = { makeSessionClass };

@@ -111,3 +111,55 @@ test('a slow reader holds the stream back and still gets everything', async () =
   assert.ok(writes > 100);
   assert.equal(stream.session.deanonymize(received), text);
 });
+
+// Writes `chunks` one by one and ends; what came out before end() and in all.
+async function streamed(stream, chunks) {
+  let before = '';
+  let ended = false;
+  let out = '';
+  stream.on('data', (d) => {
+    out += d;
+    if (!ended) before += d;
+  });
+  const finished = new Promise((resolve, reject) => {
+    stream.on('end', resolve);
+    stream.on('error', reject);
+  });
+  for (const c of chunks) stream.write(c);
+  await new Promise(setImmediate);
+  ended = true;
+  stream.end();
+  await finished;
+  return { before, out };
+}
+
+test('multi-line terms and values stream out before the end, however their matches lie', async () => {
+  const cases = [
+    ['a term at every line end', { T: ['\nx'] }, undefined, `a${'\nx'.repeat(2000)}`],
+    ['chained addresses', { A: ['12 Elm St\nSpringfield'] }, undefined, '12 Elm St\nSpringfield\n'.repeat(500)],
+    ['a value the session was seeded with', undefined, { ADDR_1: '12 Elm St\nSpringfield' },
+      'ship to 12 Elm St\nSpringfield\n'.repeat(500)],
+  ];
+  for (const [name, customEntities, seed, text] of cases) {
+    const session = anonymizer.session(seed);
+    const whole = anonymizer.session(seed).anonymizeWithCustom(text, customEntities).anonymizedText;
+    const { before, out } = await streamed(anonymizer.createMaskStream({ customEntities, session }), text.match(/[^]{1,7}/g));
+    const labelsOnly = (s) => s.replace(/_[0-9a-f]{32}/g, '');
+    assert.equal(labelsOnly(out), labelsOnly(whole), name);
+    assert.equal(session.deanonymize(out), text, name);
+    assert.ok(before.length > out.length / 2, `${name}: ${before.length} of ${out.length} before the end`);
+  }
+});
+
+test('a multi-line value the session holds is masked when a chunk ends inside it', async () => {
+  const session = anonymizer.session();
+  const held = session.anonymizeWithCustom('12 Elm St\nSpringfield', { A: ['12 Elm St\nSpringfield'] });
+  const [placeholder] = Object.keys(held.mapping);
+  const { out } = await streamed(anonymizer.createMaskStream({ session }), ['to 12 Elm St\n', 'Springfield now\n']);
+  assert.equal(out, `to ${placeholder} now\n`);
+});
+
+test('a surrogate pair cut between string chunks stays one character', async () => {
+  const { out } = await streamed(anonymizer.createMaskStream(), ['a \ud83d', '\ude00 ann@example.com\n']);
+  assert.match(out, /^a \u{1f600} EMAIL_[0-9a-f]{32}\n$/u);
+});

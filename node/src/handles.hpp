@@ -11,11 +11,12 @@
 #include "errors.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"
+#include "textveil/session_mask_stream.hpp"
 
 namespace textveil::binding {
 
 struct Handle {
-  enum class Kind { Session, Restorer };
+  enum class Kind { Session, Restorer, MaskStream };
   explicit Handle(Kind k) : kind(k) {}
   virtual ~Handle() = default;
   const Kind kind;
@@ -31,6 +32,12 @@ struct RestorerHandle final : Handle {
   static constexpr Kind kKind = Kind::Restorer;
   explicit RestorerHandle(Restorer r) : Handle(kKind), restorer(std::move(r)) {}
   Restorer restorer;
+};
+
+struct MaskStreamHandle final : Handle {
+  static constexpr Kind kKind = Kind::MaskStream;
+  explicit MaskStreamHandle(SessionMaskStream s) : Handle(kKind), stream(std::move(s)) {}
+  SessionMaskStream stream;
 };
 
 // An object owning `handle`, freed when it is collected.

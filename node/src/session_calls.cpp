@@ -152,6 +152,37 @@ BindingResult<napi_value> restorer_end(napi_env env, napi_callback_info info) {
   return with_restorer(env, info, false, [](Restorer& r, const std::string&) { return r.end(); });
 }
 
+// (session handle, customEntities): the terms are read once, for the
+// whole stream.
+BindingResult<napi_value> mask_stream_create(napi_env env, napi_callback_info info) {
+  auto call = read_handle_call<SessionHandle>(env, info, 2);
+  if (!call) return failure(std::move(call).error());
+  auto custom = read_custom_entities(env, call.value().frame.arguments[1]);
+  if (!custom) return failure(std::move(custom).error());
+  CustomEntities terms = custom.value() ? std::move(*custom.value()) : CustomEntities{};
+  return make_handle(env, std::make_unique<MaskStreamHandle>(
+                              call.value().handle->session.mask_stream(std::move(terms), kMaxStringBytes)));
+}
+
+BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info info) {
+  auto call = read_handle_call<MaskStreamHandle>(env, info, 2);
+  if (!call) return failure(std::move(call).error());
+  auto text = read_text(env, call.value().frame.arguments[1]);
+  if (!text) return failure(std::move(text).error());
+  auto masked = call.value().handle->stream.write(text.value());
+  release(text.value());
+  if (!masked) return failure(engine_error_to_binding(masked.error()));
+  return write_text(env, masked.value());
+}
+
+BindingResult<napi_value> mask_stream_end(napi_env env, napi_callback_info info) {
+  auto call = read_handle_call<MaskStreamHandle>(env, info, 1);
+  if (!call) return failure(std::move(call).error());
+  auto masked = call.value().handle->stream.end();
+  if (!masked) return failure(engine_error_to_binding(masked.error()));
+  return write_text(env, masked.value());
+}
+
 template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
 napi_value callback(napi_env env, napi_callback_info info) noexcept {
   return run_step(env, info, Step);
@@ -162,7 +193,7 @@ struct Function {
   napi_callback callback;
 };
 
-constexpr std::array<Function, 10> kFunctions = {{
+constexpr std::array<Function, 13> kFunctions = {{
     {"sessionCreate", callback<session_create>},
     {"sessionAnonymize", callback<session_anonymize>},
     {"sessionAnonymizeText", callback<session_anonymize_text>},
@@ -173,6 +204,9 @@ constexpr std::array<Function, 10> kFunctions = {{
     {"restorerRestore", callback<restorer_restore>},
     {"restorerWrite", callback<restorer_write>},
     {"restorerEnd", callback<restorer_end>},
+    {"maskStreamCreate", callback<mask_stream_create>},
+    {"maskStreamWrite", callback<mask_stream_write>},
+    {"maskStreamEnd", callback<mask_stream_end>},
 }};
 
 }  // namespace

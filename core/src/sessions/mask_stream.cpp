@@ -1,0 +1,108 @@
+// Where a stream may cut. No built-in pattern matches a line break, and a
+// literal (a term, or a value the session holds) with at most k line
+// breaks that starts before the line k line breaks back from the end of
+// the complete lines ends within them. So before c, the start of that
+// line, every candidate is what it will be in the whole text, and the
+// walk's choices there are final. What crosses c can only be such a
+// literal, found and final as well, and the cut moves to its end. After a
+// cut inside a line the line is kept from its start, as context (a \b
+// looks back; where a line starts decides its matches), and the next walk
+// begins where the output ended, as the whole text's walk goes on after
+// that entity. Each cut leaves at most k lines and the last partial one.
+#include "textveil/session_mask_stream.hpp"
+
+#include <algorithm>
+
+namespace textveil {
+
+namespace {
+
+// The position after the last '\n' before `before`, or 0.
+std::size_t line_start_before(std::string_view text, std::size_t before) {
+  if (before == 0) return 0;
+  const std::size_t found = text.rfind('\n', before - 1);
+  return found == std::string_view::npos ? 0 : found + 1;
+}
+
+}  // namespace
+
+SessionMaskStream AnonymizerSession::mask_stream(CustomEntities custom_entities, std::size_t max_output_bytes) const {
+  return SessionMaskStream(AnonymizerSession(state_), std::move(custom_entities), max_output_bytes);
+}
+
+SessionMaskStream::SessionMaskStream(AnonymizerSession session, CustomEntities custom_entities,
+                                     std::size_t max_output_bytes)
+    : session_(std::move(session)), custom_entities_(std::move(custom_entities)), max_output_bytes_(max_output_bytes) {
+  for (const CustomTermList& list : custom_entities_) {
+    for (const std::string& term : list.terms) {
+      term_line_breaks_ = std::max<std::size_t>(term_line_breaks_,
+                                                static_cast<std::size_t>(std::count(term.begin(), term.end(), '\n')));
+    }
+  }
+}
+
+Result<std::string, EngineError> SessionMaskStream::write(std::string_view piece) {
+  if (piece.empty()) return std::string();
+  const std::size_t before = pending_.size();
+  pending_.append(piece);
+  const std::size_t last_break = piece.rfind('\n');
+  if (last_break == std::string_view::npos) return std::string();
+  complete_ = before + last_break + 1;
+  return mask_up_to_cut(false);
+}
+
+Result<std::string, EngineError> SessionMaskStream::end() {
+  complete_ = pending_.size();
+  auto out = mask_up_to_cut(true);
+  std::string().swap(pending_);
+  skip_ = 0;
+  complete_ = 0;
+  return out;
+}
+
+Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) {
+  const std::size_t k = std::max(term_line_breaks_, session_.most_value_line_breaks());
+  std::size_t cut = complete_;
+  for (std::size_t i = 0; !at_end && i < k && cut > 0; ++i) cut = line_start_before(pending_, cut - 1);
+  if (cut <= skip_) return std::string();
+
+  const std::string_view text(pending_.data(), complete_);
+  const CustomEntities* terms = custom_entities_.empty() ? nullptr : &custom_entities_;
+  auto detected = session_.detect(text, terms, skip_, max_output_bytes_);
+  if (!detected) return failure(std::move(detected).error());
+  std::vector<EntitySpan>& entities = detected.value().entities;
+  if (!at_end && k != 0) {
+    // Entities do not overlap, so their ends rise with their starts.
+    const auto after = std::partition_point(entities.begin(), entities.end(),
+                                            [&](const EntitySpan& e) { return e.end <= cut; });
+    if (after != entities.end() && after->start < cut) {
+      cut = after->end;
+    } else {
+      const std::size_t gap_start = after == entities.begin() ? skip_ : std::prev(after)->end;
+      const std::size_t gap_end = after == entities.end() ? complete_ : after->start;
+      cut = session_.end_of_value_across(text.substr(0, gap_end), gap_start, cut);
+    }
+    entities.erase(std::partition_point(entities.begin(), entities.end(),
+                                        [&](const EntitySpan& e) { return e.start < cut; }),
+                   entities.end());
+  }
+
+  auto masked = session_.mask_detected(text.substr(0, cut), std::move(detected).value(), skip_, max_output_bytes_,
+                                       false);
+  if (!masked) return failure(std::move(masked).error());
+  const std::size_t kept_from = cut > 0 && pending_[cut - 1] == '\n' ? cut : line_start_before(pending_, cut);
+  pending_.erase(0, kept_from);
+  skip_ = cut - kept_from;
+  complete_ -= kept_from;
+  return std::move(masked.value().anonymized_text);
+}
+
+std::size_t SessionMaskStream::memory_bytes() const noexcept {
+  std::size_t bytes = sizeof(*this) + pending_.capacity();
+  for (const CustomTermList& list : custom_entities_) {
+    for (const std::string& term : list.terms) bytes += sizeof(std::string) + term.capacity();
+  }
+  return bytes;
+}
+
+}  // namespace textveil
