@@ -13,6 +13,7 @@ const SCRIPTS = [
   { file: 'large.js', nodeFlags: ['--expose-gc'] },
   { file: 'hostile.js', nodeFlags: [] },
   { file: 'async.js', nodeFlags: ['--expose-gc'] },
+  { file: 'streams.js', nodeFlags: [] },
 ];
 const TIME_LIMIT_S = long ? 3600 : 600;
 
