@@ -93,9 +93,9 @@ class EntityDetector {
   DetectedSpans detect_spans(std::string_view text, const CustomEntities* custom_entities) const;
 
   // The same walk begun at `limits.from` (the text before it is context
-  // only, as if an entity had just ended there), given up with
-  // OutputTooLarge once the entities kept prove a masked text longer than
-  // `limits.max_output_bytes`.
+  // only, as if an entity had just ended there); on a text large beside
+  // `limits.max_output_bytes`, given up with OutputTooLarge once the
+  // entities kept prove a masked text longer than that.
   Result<DetectedSpans, EngineError> detect_spans(std::string_view text, const CustomEntities* custom_entities,
                                                   const DetectionLimits& limits) const;
 

@@ -246,9 +246,12 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   std::sort(candidates.begin(), candidates.end());
 
   // The floor of the masked size, checked as entities are kept: a text of
-  // millions of matches fails before it holds them all.
+  // millions of matches fails before it holds them all. A text far below
+  // the limit holds too few to matter; the exact check after detection
+  // still decides, and small calls skip the set-up.
   std::vector<std::size_t> floor_of_type;
-  if (limits.min_placeholder_bytes && limits.max_output_bytes != kNoOutputLimit) {
+  if (limits.min_placeholder_bytes && limits.max_output_bytes != kNoOutputLimit &&
+      text.size() - limits.from > limits.max_output_bytes / 64) {
     for (const EntityType& type : detected.types) floor_of_type.push_back(limits.min_placeholder_bytes(type));
   }
   std::size_t masked_floor = 0;
