@@ -145,10 +145,11 @@ test('a text that is not a string fails before the custom entities are looked at
   assert.equal(touched, false);
 });
 
-test('inherited enumerable keys are read like own ones', () => {
+test('only own keys are read: inherited enumerable ones are not the caller\'s terms', () => {
   const custom = Object.create({ org: ['Acme'] });
-  const { entities } = new Anonymizer([]).anonymizeWithCustom('Acme', custom);
-  assert.deepEqual(entities.map((e) => e.entityType), ['org']);
+  custom.name = ['Ann'];
+  const { entities } = new Anonymizer([]).anonymizeWithCustom('Acme and Ann', custom);
+  assert.deepEqual(entities.map((e) => e.entityType), ['name']);
 });
 
 test('property names with lone surrogates still have their terms masked and restored', () => {

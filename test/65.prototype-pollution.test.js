@@ -62,3 +62,53 @@ test('results stay whole and unseen when prototypes are polluted after loading',
   assert.equal(r.status, 0, r.stderr);
   assert.deepEqual(JSON.parse(r.stdout), { same: true, own: 'entityType,value,start,end', seen: 0 });
 });
+
+// A name set on Object.prototype is no entry of the caller's mapping, seed
+// or terms. Each pollution is one that an entry point would take as its
+// own kind of entry, or refuse.
+const POLLUTIONS = [
+  ['admin', 'INJECTED'],
+  ['SECRET', ['jane']],
+  ['NUL\0NAME', 'INJECTED'],
+];
+
+test('inherited properties are no mapping entries, seeds or term groups', async () => {
+  const { Anonymizer, Restorer } = require('textveil');
+  const anonymizer = new Anonymizer([]);
+  const text = 'admin jane NAME_1 Ann';
+  const mapping = { NAME_1: 'Ann' };
+  const custom = { name: ['Ann'] };
+  const restored = 'admin jane Ann Ann';
+  const masked = async (result) => Object.values((await result).mapping);
+  const cases = [
+    ['deanonymize', () => anonymizer.deanonymize(text, mapping), restored],
+    ['deanonymizeAsync', () => anonymizer.deanonymizeAsync(text, mapping), restored],
+    ['Restorer#restore', () => new Restorer(mapping).restore(text), restored],
+    ['Restorer#write', () => { const r = new Restorer(mapping); return r.write(text) + r.end(); }, restored],
+    ['seeded session.mapping', () => anonymizer.session(mapping).mapping, mapping],
+    ['seeded session.deanonymize', () => anonymizer.session(mapping).deanonymize(text), restored],
+    ['seeded session.restorer', () => anonymizer.session(mapping).restorer().restore(text), restored],
+    ['anonymizeWithCustom', () => masked(anonymizer.anonymizeWithCustom(text, custom)), ['Ann']],
+    ['anonymizeWithCustomAsync', () => masked(anonymizer.anonymizeWithCustomAsync(text, custom)), ['Ann']],
+    ['session.anonymizeWithCustom', () => masked(anonymizer.session().anonymizeWithCustom(text, custom)), ['Ann']],
+    ['session.anonymizeText', () => {
+      const session = anonymizer.session();
+      session.anonymizeText(text, custom);
+      return masked(session);
+    }, ['Ann']],
+  ];
+  for (const [key, value] of POLLUTIONS) {
+    for (const [name, call, expected] of cases) {
+      let out;
+      Object.prototype[key] = value;
+      try {
+        out = call();
+      } catch (error) {
+        out = Promise.reject(error);
+      } finally {
+        delete Object.prototype[key];
+      }
+      assert.deepEqual(await out, expected, `${name} with Object.prototype.${key}`);
+    }
+  }
+});

@@ -146,7 +146,10 @@ MaybeBindingError check_no_nul(std::string_view name) {
 }
 
 // All names are read before any value; each value that is not undefined
-// goes to read_value before the next name is looked up.
+// goes to read_value before the next name is looked up. The names include
+// inherited enumerable ones (there is no own-only listing in Node-API
+// version 1); only own properties count, or anything set on
+// Object.prototype would become a mapping entry or a term group.
 template <class ReadValue>
 MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& read_value) {
   napi_value name_array = nullptr;
@@ -158,7 +161,6 @@ MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& r
   if (!names) return std::move(names).error();
   for (std::uint32_t i = 0; i < names.value().size(); ++i) {
     const std::string& name = names.value()[i];
-    if (auto error = check_no_nul(name)) return error;
     // The value is read with the name as JavaScript holds it: a name with a
     // lone surrogate has no UTF-8 form, and looking it up by its text would
     // find nothing and silently drop the caller's terms.
@@ -167,6 +169,13 @@ MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& r
                            [&] { return "Failed to get element with index `" + std::to_string(i) + "`"; })) {
       return error;
     }
+    bool own = false;
+    if (auto error = check(napi_has_own_property(env, object, key, &own),
+                           "Failed to check whether a property is the object's own")) {
+      return error;
+    }
+    if (!own) continue;
+    if (auto error = check_no_nul(name)) return error;
     napi_value value = nullptr;
     if (auto error = check(napi_get_property(env, object, key, &value),
                            [&] { return "Failed to get property with field `" + name + "`"; })) {
