@@ -112,3 +112,34 @@ test('inherited properties are no mapping entries, seeds or term groups', async 
     }
   }
 });
+
+// A session's mappings hold its seed's keys, which are the caller's: any
+// name at all, whatever Object.prototype holds under it.
+test('a seeded key is an own entry of every mapping a session gives', () => {
+  const { Anonymizer } = require('textveil');
+  const anonymizer = new Anonymizer(['email']);
+  const seen = [];
+  const cases = [
+    ['a setter', 'K', { set(value) { seen.push(value); } }],
+    ['a read-only value', 'K', { value: 'old', writable: false }],
+    ['the __proto__ accessor', '__proto__', null],
+  ];
+  for (const [name, key, descriptor] of cases) {
+    const seed = JSON.parse(`{${JSON.stringify(key)}: "ann@example.com"}`);
+    let mappings;
+    if (descriptor) Object.defineProperty(Object.prototype, key, { ...descriptor, configurable: true });
+    try {
+      const session = anonymizer.session(seed);
+      mappings = [session.mapping, session.anonymize('mail ann@example.com').mapping];
+    } finally {
+      if (descriptor) delete Object.prototype[key];
+    }
+    for (const mapping of mappings) {
+      assert.equal(Object.getPrototypeOf(mapping), Object.prototype, name);
+      assert.deepEqual(Object.getOwnPropertyDescriptor(mapping, key),
+        { value: 'ann@example.com', writable: true, enumerable: true, configurable: true }, name);
+      assert.equal(JSON.stringify(mapping), JSON.stringify(seed), name);
+    }
+  }
+  assert.deepEqual(seen, []);
+});

@@ -22,12 +22,15 @@ constexpr std::string_view kBuilderFailed = "Failed to prepare the result builde
 // Compiled once per environment, when the module loads: every intrinsic the
 // builder uses is taken then, so later changes to the built-ins cannot
 // reach a result. Values go only into own properties made by literals,
-// null-prototype stores and Array.from over a null-prototype array-like,
-// and into the mapping under its fresh random placeholders, which no
-// setter on Object.prototype can name in advance: no setter, getter or
-// iterator on a prototype sees them (defining each mapping entry instead
-// costs a third of a call). The sync methods build a result in one
-// go; the async ones a few thousand entries per turn of the event loop.
+// null-prototype stores and Array.from over a null-prototype array-like:
+// no setter, getter or iterator on a prototype sees them. The mapping too
+// is such a store until its last entry is in, and only then gets
+// Object.prototype: a session's placeholders include its seed's keys,
+// which may be any name (a setter's, `__proto__`). Defining each entry
+// instead costs a third of a call, and testing each key against
+// Object.prototype more than half of the mapping's share. The sync methods
+// build a result in one go; the async ones a few thousand entries per turn
+// of the event loop.
 constexpr std::string_view kMethodsSource = R"JS((function () {
   'use strict';
   var bindCall = Function.prototype.bind.bind(Function.prototype.call);
@@ -36,6 +39,8 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
   var ArrayCtor = Array;
   var PromiseCtor = Promise;
   var create = Object.create;
+  var setPrototypeOf = Object.setPrototypeOf;
+  var ObjectPrototype = Object.prototype;
   var later = setImmediate;
   var ENTRIES_PER_STEP = 2048;
 
@@ -44,7 +49,7 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
     var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
     var k = 3, i = 0, j = 0, t;
     var types = create(null), values = create(null), entities = create(null);
-    var mapping = {};
+    var mapping = create(null);
     packed.keys = null;  // the keys' string goes with the mapping's last entry
     for (t = 0; t < typeCount; t++, k += 2) types[t] = slice(strings, meta[k], meta[k + 1]);
     function entityOf(n) {
@@ -56,7 +61,11 @@ constexpr std::string_view kMethodsSource = R"JS((function () {
     function result(entityList) {
       var like = create(null);
       like.length = entityCount;
-      return { anonymizedText: text, mapping: mapping, entities: arrayFrom(ArrayCtor, like, entityList) };
+      return {
+        anonymizedText: text,
+        mapping: setPrototypeOf(mapping, ObjectPrototype),
+        entities: arrayFrom(ArrayCtor, like, entityList),
+      };
     }
     return function step() {
       var left = budget;
