@@ -43,7 +43,9 @@ function makeRestorerClass(internals) {
     }
 
     // String or Buffer chunks in (a Buffer may end inside a UTF-8
-    // sequence), restored UTF-8 out.
+    // sequence), restored UTF-8 out. A string chunk ends the sequence a
+    // Buffer left cut: its U+FFFD goes out first, or the string would
+    // overtake the held bytes.
     createStream() {
       const restorer = this;
       const decoder = new StringDecoder('utf8');
@@ -52,7 +54,7 @@ function makeRestorerClass(internals) {
         transform(chunk, encoding, done) {
           let out;
           try {
-            out = restorer.write(typeof chunk === 'string' ? chunk : decoder.write(chunk));
+            out = restorer.write(typeof chunk === 'string' ? decoder.end() + chunk : decoder.write(chunk));
           } catch (error) {
             done(error);
             return;

@@ -89,6 +89,23 @@ test('the stream restores Buffers cut inside UTF-8 sequences, and strings', asyn
   assert.equal(await collect(strings.pipe(stream)), expected);
 });
 
+test('the stream keeps the order of mixed chunks; a sequence cut by a string chunk is U+FFFD', async () => {
+  const bytes = (...list) => Buffer.from(list);
+  const cases = [
+    [[Buffer.concat([Buffer.from('é-'), bytes(0xc3)]), 'x', bytes(0xa9)], 'é-\uFFFDx\uFFFD'],
+    [[bytes(0xf0, 0x9f, 0x98), 'KEY', bytes(0x80)], '\uFFFDAnn\uFFFD'],
+    [[bytes(0xc3), bytes(0xa9), 'KEY'], 'éAnn'],
+    [[Buffer.from('KE'), 'Y', Buffer.from('K'), 'EY.'], 'AnnAnn.'],
+  ];
+  for (const [chunks, expected] of cases) {
+    const stream = new Restorer({ KEY: 'Ann' }).createStream();
+    const out = collect(stream);
+    for (const chunk of chunks) stream.write(chunk);
+    stream.end();
+    assert.equal(await out, expected, JSON.stringify(chunks));
+  }
+});
+
 test('a session restorer also restores placeholders drawn after it was made', () => {
   const session = anonymizer.session();
   const restorer = session.restorer();
