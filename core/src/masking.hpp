@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "heap_bytes.hpp"
 #include "textveil/detector.hpp"
 
 namespace textveil {
@@ -21,6 +22,8 @@ namespace textveil {
 class PlaceholderLabels {
  public:
   const std::string& of(const EntityType& type);
+  // The labels are few and short: one node each.
+  std::size_t memory_bytes() const noexcept { return node_table_bytes(upper_labels_); }
 
  private:
   struct LabelHash {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "heap_bytes.hpp"
 #include "restoring/compiled_keys.hpp"
 
 namespace textveil {
@@ -42,6 +43,10 @@ Result<std::string, EngineError> Restorer::restore_all(std::string_view text) co
 }
 
 Result<std::string, EngineError> Restorer::restore(std::string_view text) const { return restore_all(text); }
+
+std::size_t Restorer::memory_bytes() const noexcept { return heap_bytes(pending_); }
+
+std::size_t Restorer::keys_memory_bytes() const noexcept { return keys_ ? keys_->memory_bytes() : 0; }
 
 Result<std::string, EngineError> Restorer::write(std::string_view piece) {
   pending_ += piece;

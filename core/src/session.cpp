@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "heap_bytes.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
@@ -165,6 +166,12 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   std::size_t pending_key_prefix(std::string_view text) const override {
     return all_shaped ? shaped.pending_key_prefix(text) : compiled_keys().pending_key_prefix(text);
+  }
+
+  std::size_t memory_bytes() const noexcept override {
+    return sizeof(State) + strings.memory_bytes() + heap_bytes(entries) + values.memory_bytes() +
+           shaped.memory_bytes() + node_table_bytes(other_keys) + (compiled ? compiled->memory_bytes() : 0) +
+           heap_bytes(used_in_call) + heap_bytes(position_in_call) + labels.memory_bytes();
   }
 };
 
@@ -326,5 +333,7 @@ Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view
 Mapping AnonymizerSession::mapping() const { return state_->as_mapping(); }
 
 Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const { return Restorer(state_, max_output_bytes); }
+
+std::size_t AnonymizerSession::memory_bytes() const noexcept { return state_ ? state_->memory_bytes() : 0; }
 
 }  // namespace textveil

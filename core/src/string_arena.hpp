@@ -28,14 +28,22 @@ class StringArena {
   }
   std::string_view add(std::string_view s) { return add({s}); }
 
+  // The chunks and strings of their own allocated so far.
+  std::size_t memory_bytes() const noexcept { return allocated_ + chunks_.capacity() * sizeof(chunks_[0]); }
+
  private:
   static constexpr std::size_t kChunk = std::size_t{64} << 10;
 
   char* room_for(std::size_t size) {
     if (size > left_) {
       // A string of its own past a quarter chunk, so little is left unused.
-      if (size > kChunk / 4) return chunks_.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+      if (size > kChunk / 4) {
+        char* own = chunks_.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+        allocated_ += size;
+        return own;
+      }
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+      allocated_ += kChunk;
       next_ = chunks_.back().get();
       left_ = kChunk;
     }
@@ -48,6 +56,7 @@ class StringArena {
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t allocated_ = 0;
 };
 
 }  // namespace textveil

@@ -45,6 +45,11 @@ class Restorer {
   // Whether the pieces written so far wait for end() (see write()).
   bool holds_until_end() const noexcept { return hold_all_; }
 
+  // Estimates of the heap memory held, in O(1): the pending text, and the
+  // key set, which a session's restorers share with the session.
+  std::size_t memory_bytes() const noexcept;
+  std::size_t keys_memory_bytes() const noexcept;
+
  private:
   Result<std::string, EngineError> drain(bool final);
   Result<std::string, EngineError> restore_all(std::string_view text) const;

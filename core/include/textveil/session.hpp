@@ -60,6 +60,10 @@ class AnonymizerSession {
   // The most line breaks any value of the session holds.
   std::size_t most_value_line_breaks() const noexcept;
 
+  // An estimate of the heap memory the session holds, in O(1). Its
+  // restorers hold the same memory: it lives while any of them does.
+  std::size_t memory_bytes() const noexcept;
+
   struct State;
 
  private:

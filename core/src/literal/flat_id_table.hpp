@@ -25,6 +25,7 @@ class FlatIdTable {
 
   std::size_t size() const noexcept { return count_; }
   bool empty() const noexcept { return count_ == 0; }
+  std::size_t memory_bytes() const noexcept { return tags_.capacity() + slots_.capacity() * sizeof(Slot); }
 
   std::uint32_t find(const Key& key) const {
     if (count_ == 0) return kNoId;

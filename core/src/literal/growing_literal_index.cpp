@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "heap_bytes.hpp"
+
 namespace textveil::literal {
 
 std::pair<std::uint32_t, bool> GrowingLiteralIndex::find_or_add(std::string_view value, std::uint32_t id) {
@@ -46,11 +48,18 @@ void GrowingLiteralIndex::add_length(Group& g, std::uint32_t len) {
     if (g.count == Group::kInline) {
       g.more = static_cast<std::uint32_t>(overflow_.size());
       overflow_.emplace_back(g.lengths.begin(), g.lengths.end());
+      overflow_lengths_ += Group::kInline;
     }
     std::vector<std::uint32_t>& list = overflow_[g.more];
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), len);
+    ++overflow_lengths_;
   }
   ++g.count;
+}
+
+std::size_t GrowingLiteralIndex::memory_bytes() const noexcept {
+  return ids_.memory_bytes() + groups_.memory_bytes() + heap_bytes(group_list_) + heap_bytes(overflow_) +
+         overflow_lengths_ * sizeof(std::uint32_t) + prefixes_.memory_bytes() + ends_.memory_bytes();
 }
 
 namespace {

@@ -44,6 +44,9 @@ class GrowingLiteralIndex {
   bool empty() const noexcept { return ids_.empty(); }
   std::size_t size() const noexcept { return ids_.size(); }
 
+  // The tables and filters; the values themselves are the caller's.
+  std::size_t memory_bytes() const noexcept;
+
   // The id `value` was added with, or kNoId.
   std::uint32_t find(std::string_view value) const { return ids_.find(value); }
 
@@ -200,6 +203,7 @@ class GrowingLiteralIndex {
   FlatIdTable<std::uint32_t, PrefixHash, std::equal_to<std::uint32_t>> groups_;  // prefix -> group_list_ index
   std::vector<Group> group_list_;
   std::vector<std::vector<std::uint32_t>> overflow_;
+  std::size_t overflow_lengths_ = 0;  // in all of overflow_, so its size needs no walk
   // Set for the first four bytes of every value of four bytes or more, and
   // for its last four with its length: a position passes the first at one
   // load, a length the second at another, before the value is hashed.

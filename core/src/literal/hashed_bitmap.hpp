@@ -14,6 +14,7 @@ class HashedBitmap {
   explicit HashedBitmap(unsigned bits) { resize(bits); }
 
   unsigned bits() const noexcept { return bits_; }
+  std::size_t memory_bytes() const noexcept { return words_.capacity() * sizeof(std::uint64_t); }
   // Clears every bit.
   void resize(unsigned bits) {
     bits_ = bits;

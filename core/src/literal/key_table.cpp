@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "heap_bytes.hpp"
+
 namespace textveil::literal {
 
 KeyTable::KeyTable(std::span<const std::string_view> keys) : keys_(keys.begin(), keys.end()) {
@@ -22,6 +24,12 @@ KeyTable::KeyTable(std::span<const std::string_view> keys) : keys_(keys.begin(),
   }
   sorted_ = keys_;
   std::sort(sorted_.begin(), sorted_.end());
+}
+
+std::size_t KeyTable::memory_bytes() const noexcept {
+  std::size_t bytes = heap_bytes(keys_) + heap_bytes(sorted_) + heap_bytes(lengths_) + heap_bytes(buckets_);
+  for (const Bucket& b : buckets_) bytes += node_table_bytes(b.ids);  // at most kMaxLengths
+  return bytes;
 }
 
 std::size_t KeyTable::next_start(std::string_view text, std::size_t from) const noexcept {

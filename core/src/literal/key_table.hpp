@@ -52,6 +52,9 @@ class KeyTable {
   // occurrences could overlap or nest.
   bool keys_overlap() const;
 
+  // The views and tables; the keys themselves are the caller's.
+  std::size_t memory_bytes() const noexcept;
+
  private:
   struct Bucket {
     std::size_t length;

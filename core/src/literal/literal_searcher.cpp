@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "heap_bytes.hpp"
+
 namespace textveil::literal {
 
 namespace {
@@ -61,6 +63,15 @@ std::optional<LiteralSearcher> LiteralSearcher::for_placeholder_keys(std::span<c
   LiteralSearcher searcher(keys);
   if (!searcher.try_placeholder_keys()) return std::nullopt;
   return searcher;
+}
+
+std::size_t LiteralSearcher::memory_bytes() const noexcept {
+  std::size_t bytes = heap_bytes(needles_);
+  if (shaped_) bytes += sizeof(PlaceholderKeys) + shaped_->memory_bytes();
+  if (table_) bytes += sizeof(KeyTable) + table_->memory_bytes();
+  if (automaton_) bytes += sizeof(AhoCorasick) + automaton_->memory_bytes();
+  if (long_index_) bytes += sizeof(GrowingLiteralIndex) + long_index_->memory_bytes();
+  return bytes;
 }
 
 std::vector<LiteralMatch> LiteralSearcher::first_at_each_start(std::string_view text) const {

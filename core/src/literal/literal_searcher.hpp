@@ -133,6 +133,9 @@ class LiteralSearcher {
   // The placeholder-shaped keys, when those were chosen.
   const PlaceholderKeys* placeholder_keys() const noexcept { return shaped_.get(); }
 
+  // What was built; the needles themselves are the caller's.
+  std::size_t memory_bytes() const noexcept;
+
  private:
   explicit LiteralSearcher(std::span<const std::string_view> needles)
       : needles_(needles.begin(), needles.end()) {}

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "heap_bytes.hpp"
+
 namespace textveil::literal {
 
 namespace {
@@ -98,13 +100,17 @@ bool PlaceholderKeys::add(std::string_view key, std::uint32_t id) {
 }
 
 void PlaceholderKeys::add_label(std::string_view label) {
-  labels_.emplace_back(label);
+  label_bytes_ += heap_bytes(labels_.emplace_back(label));
   if (std::any_of(label.begin(), label.end(), is_hex)) labels_hold_hex_ = true;
   if (digit_led(label)) {
     any_digit_led_ = true;
     continues_digit_label_['_'] = true;
     for (std::size_t i = 1; i < label.size(); ++i) continues_digit_label_[static_cast<unsigned char>(label[i])] = true;
   }
+}
+
+std::size_t PlaceholderKeys::memory_bytes() const noexcept {
+  return ids_.memory_bytes() + heap_bytes(labels_) + label_bytes_ + heap_bytes(label_of_);
 }
 
 std::uint32_t PlaceholderKeys::key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,

@@ -51,6 +51,7 @@ class PlaceholderKeys {
   bool add(std::string_view key, std::uint32_t id);
 
   std::size_t size() const noexcept { return ids_.size(); }
+  std::size_t memory_bytes() const noexcept;
 
   std::size_t longest_key() const noexcept { return longest_; }
 
@@ -140,6 +141,7 @@ class PlaceholderKeys {
 
   FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
   std::vector<std::string> labels_;  // distinct, few
+  std::size_t label_bytes_ = 0;      // their characters, where not in place
   std::vector<std::uint32_t> label_of_;  // by id: its label's index in labels_
   std::size_t longest_ = 0;
   bool labels_hold_hex_ = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "heap_bytes.hpp"
 #include "literal/flat_id_table.hpp"
-
 #include "restore.hpp"
 
 namespace textveil::restoring {
@@ -45,7 +45,10 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) {
   entries_ = std::move(mapping);
   searcher_ = literal::LiteralSearcher::for_placeholder_keys(keys_of(entries_));
   if (!searcher_) entries_ = distinct_keys(std::move(entries_));
-  for (const MappingEntry& e : entries_) growth_.add(e.placeholder.size(), e.value.size());
+  for (const MappingEntry& e : entries_) {
+    growth_.add(e.placeholder.size(), e.value.size());
+    entry_bytes_ += heap_bytes(e.placeholder) + heap_bytes(e.value);
+  }
   if (entries_.empty()) {
     one_pass_possible_ = true;  // nothing to replace
     return;
@@ -64,6 +67,11 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) {
     std::sort(sorted_keys_.begin(), sorted_keys_.end());
     for (std::string_view k : keys) sorted_longest_ = std::max(sorted_longest_, k.size());
   }
+}
+
+std::size_t CompiledKeys::memory_bytes() const noexcept {
+  return sizeof(CompiledKeys) + heap_bytes(entries_) + entry_bytes_ + (searcher_ ? searcher_->memory_bytes() : 0) +
+         heap_bytes(sorted_keys_);
 }
 
 bool CompiledKeys::one_pass_possible_in(std::string_view text) const {

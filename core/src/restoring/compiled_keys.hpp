@@ -36,6 +36,7 @@ class CompiledKeys final : public RestoreKeys {
   std::size_t restored_size_once(std::string_view text, std::size_t limit) const override;
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
+  std::size_t memory_bytes() const noexcept override;
 
  private:
   std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
@@ -48,6 +49,7 @@ class CompiledKeys final : public RestoreKeys {
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
   ReplacementGrowth growth_;  // of values over their keys
+  std::size_t entry_bytes_ = 0;  // the keys' and values' characters, where not in place
 };
 
 }  // namespace textveil::restoring

@@ -49,6 +49,9 @@ class RestoreKeys {
   // Where the longest suffix of `text` that could still become the start
   // of a key begins; earlier is allowed, later is not.
   virtual std::size_t pending_key_prefix(std::string_view text) const = 0;
+
+  // The heap memory the key set holds, estimated in O(1).
+  virtual std::size_t memory_bytes() const noexcept = 0;
 };
 
 }  // namespace textveil::restoring
