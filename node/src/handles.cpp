@@ -23,7 +23,9 @@ using Handles = WrapRegistry<Handle>;
 BindingResult<napi_value> make_handle(napi_env env, std::unique_ptr<Handle> handle) {
   napi_value object = nullptr;
   if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  Handle* const wrapped = handle.get();
   if (auto error = Handles::wrap(env, object, std::move(handle), {})) return failure(std::move(*error));
+  wrapped->report_memory();
   return object;
 }
 

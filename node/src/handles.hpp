@@ -6,41 +6,86 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "errors.hpp"
+#include "external_memory.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"
 #include "textveil/session_mask_stream.hpp"
 
 namespace textveil::binding {
 
+// Each handle tells V8 what its native objects hold (external_memory.hpp):
+// once made, and after every call that can change it; the release is told
+// as the handle goes. Memory that several handles keep alive (a session's
+// state, which its restorers hold too) has one account they share, so it
+// is counted once and released with the last of them.
 struct Handle {
   enum class Kind { Session, Restorer, MaskStream };
-  explicit Handle(Kind k) : kind(k) {}
+  Handle(Kind k, napi_env env, std::shared_ptr<ExternalMemory> shared)
+      : kind(k), own_(env), shared_(std::move(shared)) {}
   virtual ~Handle() = default;
   const Kind kind;
+
+  void report_memory() noexcept {
+    own_.report(own_bytes());
+    if (shared_) shared_->report(shared_bytes());
+  }
+  const std::shared_ptr<ExternalMemory>& shared_memory() const noexcept { return shared_; }
+
+ private:
+  // Estimates, cheap enough for every call.
+  virtual std::size_t own_bytes() const noexcept = 0;
+  virtual std::size_t shared_bytes() const noexcept { return 0; }
+
+  ExternalMemory own_;
+  std::shared_ptr<ExternalMemory> shared_;
 };
 
+// All of a session's memory is its state, shared with its restorers.
 struct SessionHandle final : Handle {
   static constexpr Kind kKind = Kind::Session;
-  explicit SessionHandle(AnonymizerSession s) : Handle(kKind), session(std::move(s)) {}
+  SessionHandle(AnonymizerSession s, napi_env env)
+      : Handle(kKind, env, std::make_shared<ExternalMemory>(env)), session(std::move(s)) {}
   AnonymizerSession session;
+
+ private:
+  std::size_t own_bytes() const noexcept override { return 0; }
+  std::size_t shared_bytes() const noexcept override { return session.memory_bytes(); }
 };
 
+// `session_memory`: the account of the session whose keys it restores
+// with; none when it compiled a mapping of its own.
 struct RestorerHandle final : Handle {
   static constexpr Kind kKind = Kind::Restorer;
-  explicit RestorerHandle(Restorer r) : Handle(kKind), restorer(std::move(r)) {}
+  RestorerHandle(Restorer r, napi_env env, std::shared_ptr<ExternalMemory> session_memory = nullptr)
+      : Handle(kKind, env, std::move(session_memory)), restorer(std::move(r)) {}
   Restorer restorer;
+
+ private:
+  std::size_t own_bytes() const noexcept override {
+    return restorer.memory_bytes() + (shared_memory() ? 0 : restorer.keys_memory_bytes());
+  }
+  std::size_t shared_bytes() const noexcept override { return restorer.keys_memory_bytes(); }
 };
 
+// The text a stream holds is its own; the session it masks through is the
+// session's account.
 struct MaskStreamHandle final : Handle {
   static constexpr Kind kKind = Kind::MaskStream;
-  explicit MaskStreamHandle(SessionMaskStream s) : Handle(kKind), stream(std::move(s)) {}
+  MaskStreamHandle(SessionMaskStream s, napi_env env, std::shared_ptr<ExternalMemory> session_memory)
+      : Handle(kKind, env, std::move(session_memory)), stream(std::move(s)) {}
   SessionMaskStream stream;
+
+ private:
+  std::size_t own_bytes() const noexcept override { return stream.memory_bytes(); }
+  std::size_t shared_bytes() const noexcept override { return stream.session_memory_bytes(); }
 };
 
-// An object owning `handle`, freed when it is collected.
+// An object owning `handle`, freed when it is collected; what the handle
+// holds is told to V8.
 BindingResult<napi_value> make_handle(napi_env env, std::unique_ptr<Handle> handle);
 
 // The handle of kind T behind `value`, or InvalidArg.

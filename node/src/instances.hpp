@@ -15,7 +15,9 @@
 namespace textveil::binding {
 
 // Shared, so that a call still running on the thread pool keeps the engine
-// whatever happens to the JavaScript object meanwhile.
+// whatever happens to the JavaScript object meanwhile. Its compiled
+// patterns come to a few kilobytes: unlike sessions and restorers it is
+// not told to V8 (external_memory.hpp).
 struct WrappedAnonymizer {
   explicit WrappedAnonymizer(Anonymizer anonymizer)
       : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))) {}

@@ -33,7 +33,7 @@ BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) 
     if (!read) return failure(std::move(read).error());
     seed = std::move(read).value();
   }
-  return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance.value()->engine, seed)));
+  return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance.value()->engine, seed), env));
 }
 
 // The call's arguments and the handle of kind T that is its first.
@@ -67,6 +67,7 @@ BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info 
 
   const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
   auto result = mask(handle->session, text.value(), terms);
+  handle->report_memory();
   release(text.value());
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write(std::move(result).value());
@@ -96,7 +97,9 @@ BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info i
   if (!call) return failure(std::move(call).error());
   auto text = read_text(env, call.value().frame.arguments[1]);
   if (!text) return failure(std::move(text).error());
+  // Keys of other shapes are compiled by the first restore after they change.
   auto restored = call.value().handle->session.deanonymize(text.value(), kMaxStringBytes);
+  call.value().handle->report_memory();
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
@@ -115,7 +118,9 @@ BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info)
 BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
   auto call = read_handle_call<SessionHandle>(env, info, 1);
   if (!call) return failure(std::move(call).error());
-  return make_handle(env, std::make_unique<RestorerHandle>(call.value().handle->session.restorer(kMaxStringBytes)));
+  const SessionHandle& session = *call.value().handle;
+  return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(kMaxStringBytes), env,
+                                                           session.shared_memory()));
 }
 
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
@@ -123,7 +128,8 @@ BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info)
   if (!frame) return failure(std::move(frame).error());
   auto mapping = read_mapping(env, frame.value().arguments[0]);
   if (!mapping) return failure(std::move(mapping).error());
-  return make_handle(env, std::make_unique<RestorerHandle>(Restorer::compile(std::move(mapping).value(), kMaxStringBytes)));
+  return make_handle(env,
+                     std::make_unique<RestorerHandle>(Restorer::compile(std::move(mapping).value(), kMaxStringBytes), env));
 }
 
 // restore, write and end: the text argument is absent for end.
@@ -138,6 +144,7 @@ BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, b
     text = std::move(read).value();
   }
   auto restored = apply(call.value().handle->restorer, text);
+  call.value().handle->report_memory();
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
@@ -160,8 +167,10 @@ BindingResult<napi_value> mask_stream_create(napi_env env, napi_callback_info in
   auto custom = read_custom_entities(env, call.value().frame.arguments[1]);
   if (!custom) return failure(std::move(custom).error());
   CustomEntities terms = custom.value() ? std::move(*custom.value()) : CustomEntities{};
+  const SessionHandle& session = *call.value().handle;
   return make_handle(env, std::make_unique<MaskStreamHandle>(
-                              call.value().handle->session.mask_stream(std::move(terms), kMaxStringBytes)));
+                              session.session.mask_stream(std::move(terms), kMaxStringBytes), env,
+                              session.shared_memory()));
 }
 
 BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info info) {
@@ -170,6 +179,7 @@ BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info inf
   auto text = read_text(env, call.value().frame.arguments[1]);
   if (!text) return failure(std::move(text).error());
   auto masked = call.value().handle->stream.write(text.value());
+  call.value().handle->report_memory();
   release(text.value());
   if (!masked) return failure(engine_error_to_binding(masked.error()));
   return write_text(env, masked.value());
@@ -179,6 +189,7 @@ BindingResult<napi_value> mask_stream_end(napi_env env, napi_callback_info info)
   auto call = read_handle_call<MaskStreamHandle>(env, info, 1);
   if (!call) return failure(std::move(call).error());
   auto masked = call.value().handle->stream.end();
+  call.value().handle->report_memory();
   if (!masked) return failure(engine_error_to_binding(masked.error()));
   return write_text(env, masked.value());
 }

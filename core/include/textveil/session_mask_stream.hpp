@@ -23,8 +23,10 @@ class SessionMaskStream {
   // The rest of the masked text.
   Result<std::string, EngineError> end();
 
-  // What the stream holds, in bytes.
+  // What the stream holds, in bytes, and what the session it masks
+  // through holds (shared with the session and its restorers).
   std::size_t memory_bytes() const noexcept;
+  std::size_t session_memory_bytes() const noexcept { return session_.memory_bytes(); }
 
  private:
   friend class AnonymizerSession;
