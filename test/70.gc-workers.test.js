@@ -51,6 +51,55 @@ test('collected objects release their engines: memory stays flat over many const
   assert.ok(growth < 2 * alive, `grew by ${growth} bytes; ${alive} bytes held the live objects`);
 });
 
+// Collected sessions and restorers are freed at later makings, ahead of
+// their finalizers (which Node runs from the event loop): each making looks
+// at a few handles in turn. A live one freed by mistake would lose its
+// state (a crash, or a pending piece and its keys gone); one whose session
+// went first keeps the session's keys.
+const EARLY_RELEASE_SCRIPT = `
+const assert = require('node:assert/strict');
+const { Anonymizer, Restorer } = require(${JSON.stringify(entry)});
+const anonymizer = new Anonymizer(['email']);
+const kept = [];
+for (let i = 0; i < 60; i++) {
+  const session = anonymizer.session();
+  const value = 'kept' + i + '@example.org';
+  const masked = session.anonymizeText('mail ' + value);
+  const restorer = i % 2 === 0 ? session.restorer() : new Restorer(session.mapping);
+  assert.equal(restorer.write(masked.slice(0, 12)), 'mail ');
+  kept.push({ session: i % 3 === 0 ? null : session, value, masked, restorer });
+}
+const churn = (count) => {
+  for (let i = 0; i < count; i++) {
+    const session = anonymizer.session();
+    session.anonymizeText('drop' + i + '@example.org');
+    if (i % 2 === 0) session.restorer().write('DROP');
+    else new Restorer(session.mapping).write('DROP');
+  }
+};
+const check = (round) => {
+  for (const k of kept) {
+    if (k.session) assert.equal(k.session.deanonymize(k.masked), 'mail ' + k.value);
+    assert.equal(k.restorer.restore(k.masked), 'mail ' + k.value);
+  }
+};
+(async () => {
+  for (let round = 0; round < 4; round++) {
+    churn(300);
+    gc();
+    churn(300);
+    check(round);
+    if (round % 2 === 1) await new Promise((resolve) => setImmediate(resolve));
+  }
+  for (const k of kept) assert.equal(k.restorer.write(k.masked.slice(12)) + k.restorer.end(), k.value);
+  console.log('ok');
+})().catch((error) => { console.error(error); process.exit(1); });
+`;
+
+test('collected sessions and restorers are freed ahead of their finalizers, and live ones keep their state', () => {
+  assert.equal(execFileSync(process.execPath, ['--expose-gc', '-e', EARLY_RELEASE_SCRIPT], { encoding: 'utf8' }).trim(), 'ok');
+});
+
 const WORKER_SCRIPT = `
 const { parentPort, workerData } = require('node:worker_threads');
 const textveil = require(workerData.entry);

@@ -35,10 +35,20 @@ struct Handle {
   }
   const std::shared_ptr<ExternalMemory>& shared_memory() const noexcept { return shared_; }
 
+  // Frees what the handle holds, its object collected already; the handle
+  // stays, empty, for its finalizer (wrap_registry.hpp). Shared memory
+  // another handle still keeps stays counted.
+  void release_early() noexcept {
+    release();
+    own_.report(0);
+    shared_.reset();
+  }
+
  private:
   // Estimates, cheap enough for every call.
   virtual std::size_t own_bytes() const noexcept = 0;
   virtual std::size_t shared_bytes() const noexcept { return 0; }
+  virtual void release() noexcept = 0;
 
   ExternalMemory own_;
   std::shared_ptr<ExternalMemory> shared_;
@@ -54,6 +64,7 @@ struct SessionHandle final : Handle {
  private:
   std::size_t own_bytes() const noexcept override { return 0; }
   std::size_t shared_bytes() const noexcept override { return session.memory_bytes(); }
+  void release() noexcept override { [[maybe_unused]] const AnonymizerSession gone = std::move(session); }
 };
 
 // `session_memory`: the account of the session whose keys it restores
@@ -69,6 +80,7 @@ struct RestorerHandle final : Handle {
     return restorer.memory_bytes() + (shared_memory() ? 0 : restorer.keys_memory_bytes());
   }
   std::size_t shared_bytes() const noexcept override { return restorer.keys_memory_bytes(); }
+  void release() noexcept override { [[maybe_unused]] const Restorer gone = std::move(restorer); }
 };
 
 // The text a stream holds is its own; the session it masks through is the
