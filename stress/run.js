@@ -14,6 +14,7 @@ const SCRIPTS = [
   { file: 'hostile.js', nodeFlags: [] },
   { file: 'async.js', nodeFlags: ['--expose-gc'] },
   { file: 'streams.js', nodeFlags: [] },
+  { file: 'dropped.js', nodeFlags: [] },
 ];
 const TIME_LIMIT_S = long ? 3600 : 600;
 
