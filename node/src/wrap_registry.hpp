@@ -11,6 +11,7 @@
 
 #include <node_api.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -41,7 +42,13 @@ class WrapRegistry {
   static MaybeBindingError wrap(napi_env env, napi_value object, std::unique_ptr<T> native,
                                 std::string_view failed_message) {
     if (live_ == nullptr) live_ = new Live();
-    if constexpr (ReleasableEarly<T>) live_->unreleased.reserve(live_->unreleased.size() + 1);
+    if constexpr (ReleasableEarly<T>) {
+      // Grown before wrapping, so that the push after it cannot fail.
+      std::vector<T*>& unreleased = live_->unreleased;
+      if (unreleased.size() == unreleased.capacity()) {
+        unreleased.reserve(std::max<std::size_t>(16, 2 * unreleased.size()));
+      }
+    }
     napi_ref reference = nullptr;
     if (auto error = check(napi_wrap(env, object, native.get(), finalize, nullptr, &reference), failed_message)) {
       if (live_->entries.empty()) forget_all();
