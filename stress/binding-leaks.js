@@ -3,8 +3,9 @@
 // check (tools/sanitize.sh leaks): construction and its errors, the sync and
 // async methods with their results and rejections, a caller's throwing
 // getter, sessions, restorers and both streams with their errors, instances
-// and handles collected, and workers that finish or are terminated
-// with calls in flight. Nothing here may leave native memory behind.
+// and handles collected (also freed by later handles ahead of their
+// finalizers), and workers that finish or are terminated with calls in
+// flight. Nothing here may leave native memory behind.
 
 const { Worker, isMainThread, parentPort } = require('node:worker_threads');
 const path = require('node:path');
@@ -75,6 +76,23 @@ async function sessionPaths(anonymizer, text, custom) {
   await collect(Readable.from([Buffer.from([0x61, 0xff, 0x0a])]).pipe(anonymizer.createMaskStream())).catch(() => {});
 }
 
+// Collected before their finalizers run, then freed by the handles made
+// after; some restorers outlive their sessions.
+function collectedBeforeFinalizers(anonymizer, text) {
+  const kept = [];
+  for (let i = 0; i < 40; i += 1) {
+    const session = anonymizer.session();
+    session.anonymizeText(`${text} user${i}@example.org`);
+    const restorer = session.restorer();
+    restorer.write('EMAIL_');
+    if (i % 4 === 0) kept.push(restorer);
+    new Restorer(session.mapping).write('EMAIL_');
+  }
+  global.gc?.();
+  for (let i = 0; i < 40; i += 1) anonymizer.session().restorer();
+  for (const restorer of kept) restorer.end();
+}
+
 function worker(terminate) {
   return new Promise((resolve, reject) => {
     const w = new Worker(__filename);
@@ -88,6 +106,7 @@ function worker(terminate) {
 
 async function main() {
   await everyPath(20);
+  collectedBeforeFinalizers(new Anonymizer(TYPES), TEXT);
   await Promise.all([worker(false), worker(true)]);
   for (let i = 0; i < 3; i += 1) {
     global.gc?.();
