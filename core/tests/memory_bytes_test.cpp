@@ -21,7 +21,9 @@ std::shared_ptr<const Anonymizer> email_anonymizer() {
 
 std::string emails(std::size_t count, std::string_view salt) {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += "user" + std::to_string(i) + "." + std::string(salt) + "@example.org ; ";
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "user" + std::to_string(i) + "." + std::string(salt) + "@example.org ; ";
+  }
   return text;
 }
 

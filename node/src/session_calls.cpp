@@ -128,8 +128,8 @@ BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info)
   if (!frame) return failure(std::move(frame).error());
   auto mapping = read_mapping(env, frame.value().arguments[0]);
   if (!mapping) return failure(std::move(mapping).error());
-  return make_handle(env,
-                     std::make_unique<RestorerHandle>(Restorer::compile(std::move(mapping).value(), kMaxStringBytes), env));
+  Restorer restorer = Restorer::compile(std::move(mapping).value(), kMaxStringBytes);
+  return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
 
 // restore, write and end: the text argument is absent for end.
