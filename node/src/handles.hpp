@@ -21,7 +21,9 @@ namespace textveil::binding {
 // once made, and after every call that can change it; the release is told
 // as the handle goes. Memory that several handles keep alive (a session's
 // state, which its restorers hold too) has one account they share, so it
-// is counted once and released with the last of them.
+// is counted once and released with the last of them. A kind of handle
+// says what it holds alone, what it holds with the others of its account,
+// and how to free it once its object is collected.
 struct Handle {
   enum class Kind { Session, Restorer, MaskStream };
   Handle(Kind k, napi_env env, std::shared_ptr<ExternalMemory> shared)
