@@ -96,6 +96,7 @@ struct MaskStreamHandle final : Handle {
  private:
   std::size_t own_bytes() const noexcept override { return stream.memory_bytes(); }
   std::size_t shared_bytes() const noexcept override { return stream.session_memory_bytes(); }
+  void release() noexcept override { [[maybe_unused]] const SessionMaskStream gone = std::move(stream); }
 };
 
 // An object owning `handle`, freed when it is collected; what the handle
