@@ -72,6 +72,16 @@ std::vector<Hit> leftmost_longest(const AhoCorasick& searcher, std::string_view 
   return hits;
 }
 
+// By ascending start, as the search gives them in reverse.
+std::vector<Hit> first_at_start(const AhoCorasick& searcher, std::string_view text, std::size_t from,
+                                std::size_t to) {
+  std::vector<Hit> hits;
+  searcher.for_each_first_at_start(text, from, to,
+                                   [&](PatternId p, std::size_t s, std::size_t e) { hits.push_back({p, s, e}); });
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
 // Reference matchers: every pattern tried at every position.
 
 bool occurs_at(std::string_view text, std::size_t at, const std::string& pattern) {
@@ -108,6 +118,21 @@ std::vector<Hit> naive_leftmost_longest(const std::vector<std::string>& patterns
     hits.push_back(*best);
     from = best->end;
   }
+}
+
+// Patterns are tried in id order, so the first found is the smallest id.
+std::vector<Hit> naive_first_at_start(const std::vector<std::string>& patterns, std::string_view text,
+                                      std::size_t from, std::size_t to) {
+  std::vector<Hit> hits;
+  for (std::size_t start = from; start < std::min(to, text.size()); ++start) {
+    for (PatternId id = 0; id < patterns.size(); ++id) {
+      if (occurs_at(text, start, patterns[id])) {
+        hits.push_back({id, start, start + patterns[id].size()});
+        break;
+      }
+    }
+  }
+  return hits;
 }
 
 AhoCorasick::ScanSummary naive_scan(const std::vector<std::string>& patterns, std::string_view text) {
@@ -287,6 +312,64 @@ TEST(AhoCorasickDifferential, LargeTermListGetsSparseLayoutAndFindsPlantedTerms)
   EXPECT_EQ(leftmost_longest(searcher, text), naive_leftmost_longest(terms, text));
 }
 
+AhoCorasick build_first_at_start(const std::vector<std::string>& patterns, Layout layout) {
+  const std::vector<std::string_view> views(patterns.begin(), patterns.end());
+  return AhoCorasick(views, AhoCorasick::MatchKind::FirstAtEachStart, layout);
+}
+
+// Random sets as above, and sets in many lengths that are prefixes and
+// suffixes of each other ("ab", "aab", "aaab", ...; "a", "aa", ...), in
+// random order so the first-listed is not always the shortest.
+std::vector<std::string> many_lengths(std::mt19937& rng) {
+  std::vector<std::string> patterns;
+  const std::size_t count = 1 + rng() % 30;
+  const int shape = static_cast<int>(rng() % 3);
+  for (std::size_t k = 1; k <= count; ++k) {
+    if (shape == 0) patterns.push_back(std::string(k, 'a') + 'b');
+    if (shape == 1) patterns.push_back(std::string(k, 'a'));
+    if (shape == 2) patterns.push_back('b' + std::string(k, 'a'));
+  }
+  std::shuffle(patterns.begin(), patterns.end(), rng);
+  return patterns;
+}
+
+TEST(AhoCorasickDifferential, FirstAtStartNamesTheSmallestIdAtEachStartOfARange) {
+  std::mt19937 rng(41);
+  for (const Alphabet& alphabet : kAlphabets) {
+    SCOPED_TRACE(alphabet.name);
+    for (int round = 0; round < 300; ++round) {
+      const std::vector<std::string> patterns =
+          round % 3 == 2 && alphabet.units.size() <= 3 ? many_lengths(rng) : random_patterns(alphabet, rng);
+      for (const Layout layout : kForcedLayouts) {
+        const AhoCorasick searcher = build_first_at_start(patterns, layout);
+        ASSERT_EQ(searcher.layout(), layout);
+        for (int t = 0; t < 6; ++t) {
+          const std::string text = random_text(alphabet, patterns, rng, rng() % 40);
+          // A range anywhere in the text, possibly empty or running past it.
+          const std::size_t from = rng() % (text.size() + 1);
+          const std::size_t to = from + rng() % (text.size() - from + 3);
+          SCOPED_TRACE(describe(patterns, text) + "\nrange " + std::to_string(from) + ".." + std::to_string(to));
+          EXPECT_EQ(first_at_start(searcher, text, from, to), naive_first_at_start(patterns, text, from, to));
+        }
+      }
+    }
+  }
+}
+
+// A searcher answers the searches it was built for; the others find nothing.
+TEST(AhoCorasickDifferential, FirstAtStartAndTheOtherSearchesAnswerOnlyWhatTheyWereBuiltFor) {
+  const std::vector<std::string> patterns = {"ab", "b"};
+  const std::string text = "abab";
+  const AhoCorasick first = build_first_at_start(patterns, Layout::Automatic);
+  const AhoCorasick both = build(patterns, Layout::Automatic);
+  EXPECT_EQ(first_at_start(first, text, 0, text.size()),
+            (std::vector<Hit>{{0, 0, 2}, {1, 1, 2}, {0, 2, 4}, {1, 3, 4}}));
+  EXPECT_EQ(first.longest_pattern(), 2u);
+  EXPECT_TRUE(first_at_start(both, text, 0, text.size()).empty());
+  EXPECT_TRUE(leftmost_longest(first, text).empty());
+  EXPECT_TRUE(overlapping(first, text).empty());
+}
+
 struct SearchCase {
   const char* name;
   std::vector<std::string> patterns;
@@ -327,6 +410,41 @@ TEST_P(AhoCorasickSearch, ReportsExpectedOccurrences) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AhoCorasickSearch,
                          ::testing::Combine(::testing::ValuesIn(kSearchCases), ::testing::ValuesIn(kForcedLayouts)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Layout::Dense ? "_dense" : "_sparse");
+                         });
+
+struct FirstCase {
+  const char* name;
+  std::vector<std::string> patterns;
+  std::string text;
+  std::vector<Hit> first_at_start;
+};
+
+void PrintTo(const FirstCase& c, std::ostream* os) { *os << c.name; }
+
+const FirstCase kFirstCases[] = {
+    {"shortest_listed_first", {"a", "aa", "aaa"}, "aaaa", {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
+    {"longest_listed_first", {"aaa", "aa", "a"}, "aaaa", {{0, 0, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}}},
+    {"listed_first_in_the_middle", {"aaab", "ab", "aab"}, "aaab", {{0, 0, 4}, {2, 1, 4}, {1, 2, 4}}},
+    {"suffix_listed_first", {"b", "ab"}, "aab", {{1, 1, 3}, {0, 2, 3}}},
+    {"duplicates_smallest_id", {"x", "y", "x"}, "xx", {{0, 0, 1}, {0, 1, 2}}},
+    {"empty_pattern_never_reported", {"", "a"}, "aa", {{1, 0, 1}, {1, 1, 2}}},
+    {"utf8_sequences", {"\xC3\xA9" "e", "\xC3\xA9"}, "\xC3\xA9\xC3\xA9" "e", {{1, 0, 2}, {0, 2, 5}}},
+    {"no_patterns", {}, "abc", {}},
+};
+
+class AhoCorasickFirstAtStart : public ::testing::TestWithParam<std::tuple<FirstCase, Layout>> {};
+
+TEST_P(AhoCorasickFirstAtStart, NamesTheFirstListedPatternAtEachStart) {
+  const auto& [c, layout] = GetParam();
+  const AhoCorasick searcher = build_first_at_start(c.patterns, layout);
+  EXPECT_EQ(first_at_start(searcher, c.text, 0, c.text.size()), c.first_at_start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AhoCorasickFirstAtStart,
+                         ::testing::Combine(::testing::ValuesIn(kFirstCases), ::testing::ValuesIn(kForcedLayouts)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) == Layout::Dense ? "_dense" : "_sparse");

@@ -17,14 +17,20 @@
 // again whatever a longer candidate had read past the match: up to the
 // longest pattern per match ("a" and "aaa…ab" over "aaaa…").
 //
+// A FirstAtEachStart searcher builds only a reverse automaton, whose states
+// name instead the pattern of smallest id down their failure chain: fed a
+// range of text from its end, the state at q names the first-listed
+// pattern among all that start at q, at O(1) a byte however many lengths
+// the patterns come in.
+//
 // States are numbered breadth-first, built level by level from the sorted
 // patterns, so every state's children are consecutive ids in byte order and
 // failure links always point to smaller ids. Layouts:
 //   Dense:  a row per state holding the next state for each byte class and
-//           the longest pattern: 4 · (classes + 1) bytes per state. Bytes
+//           the state's pattern: 4 · (classes + 1) bytes per state. Bytes
 //           that occur in no pattern share class 0.
 //   Sparse: rows only for the root and its children; every state keeps its
-//           first child, failure link and longest pattern (12 bytes) and
+//           first child, failure link and pattern (12 bytes) and
 //           the byte into it (1 byte). A step from a deeper state searches
 //           the children (linearly up to 8, else by bisection) and fails
 //           until a child matches or a state with a row is reached.
@@ -147,28 +153,29 @@ Trie build_trie(std::span<const std::string_view> patterns) {
   return trie;
 }
 
-// Rows give the next state for every byte class, plus the state's longest
-// pattern in the last column.
+// Rows give the next state for every byte class, plus the state's answer
+// in the last column: the longest pattern down its failure chain, or in a
+// FirstAtEachStart automaton the first-listed one.
 struct Rows {
   const std::uint32_t* cells;
   std::size_t width;  // classes + 1
   const std::uint16_t* class_of;
 
   std::uint32_t next(std::uint32_t s, unsigned char b) const noexcept { return cells[s * width + class_of[b]]; }
-  std::uint32_t longest(std::uint32_t s) const noexcept { return cells[s * width + width - 1]; }
+  std::uint32_t answer(std::uint32_t s) const noexcept { return cells[s * width + width - 1]; }
 };
 
 struct SparseState {
   std::uint32_t first_child;  // children: [first_child, next state's first_child)
   std::uint32_t fail;
-  std::uint32_t longest;
+  std::uint32_t answer;
 };
 
 struct DenseStep {
   Rows rows;
 
   std::uint32_t operator()(std::uint32_t s, unsigned char b) const noexcept { return rows.next(s, b); }
-  std::uint32_t longest(std::uint32_t s) const noexcept { return rows.longest(s); }
+  std::uint32_t answer(std::uint32_t s) const noexcept { return rows.answer(s); }
 };
 
 // States below row_count (the root and its children) have rows; deeper ones
@@ -195,7 +202,7 @@ struct SparseStep {
     }
     return rows.next(s, b);
   }
-  std::uint32_t longest(std::uint32_t s) const noexcept { return states[s].longest; }
+  std::uint32_t answer(std::uint32_t s) const noexcept { return states[s].answer; }
 };
 
 struct Automaton {
@@ -247,7 +254,7 @@ struct Automaton {
 // whether a pattern occurs inside another: at a state that ends a pattern
 // and has children or several ids, or that has a pattern down its failure
 // chain.
-Automaton finish(Trie trie, bool dense, bool forward, bool* pattern_inside_another) {
+Automaton finish(Trie trie, bool dense, bool forward, bool first_listed, bool* pattern_inside_another) {
   Automaton a;
   const std::size_t n = trie.state_count();
   std::uint16_t classes = 1;
@@ -282,29 +289,40 @@ Automaton finish(Trie trie, bool dense, bool forward, bool* pattern_inside_anoth
     }
   }
 
-  std::vector<std::uint32_t> longest(n, kNone);
+  // Each state's longest pattern, then, for a first-listed automaton, its
+  // first-listed one: failure links point to smaller ids, so one pass in
+  // order sees every chain's answer before the states that fail into it.
+  std::vector<std::uint32_t> answer(n, kNone);
   if (forward) a.extendable.assign(n, 0);
   bool inside = false;
   for (std::uint32_t s = 1; s < n; ++s) {
-    const std::uint32_t below = longest[fail[s]];
+    const std::uint32_t below = answer[fail[s]];
     const std::uint32_t own = trie.terminal_at[s];
     if (own != kNone) {
       trie.terminals[own].next = below;
-      longest[s] = own;
+      answer[s] = own;
       inside = inside || trie.has_children(s) || trie.terminals[own].id_count > 1;
     } else {
-      longest[s] = below;
+      answer[s] = below;
     }
     inside = inside || below != kNone;
     if (forward) a.extendable[s] = trie.has_children(s) || a.extendable[fail[s]];
   }
   if (pattern_inside_another) *pattern_inside_another = inside;
+  if (first_listed) {
+    const auto first_id = [&](std::uint32_t t) { return trie.ids[trie.terminals[t].ids_begin]; };
+    for (std::uint32_t s = 1; s < n; ++s) {
+      const std::uint32_t own = trie.terminal_at[s];
+      const std::uint32_t below = answer[fail[s]];
+      answer[s] = own == kNone || (below != kNone && first_id(below) < first_id(own)) ? below : own;
+    }
+  }
   for (std::uint32_t c = trie.first_child[kRoot]; c < trie.first_child[1]; ++c) a.starts[trie.label[c]] = true;
   if (trie.first_child[1] - trie.first_child[kRoot] == 1) a.only_start = trie.label[trie.first_child[kRoot]];
 
-  for (std::uint32_t s = 0; s < a.row_count; ++s) a.row_cells[s * a.row_width + classes] = longest[s];
+  for (std::uint32_t s = 0; s < a.row_count; ++s) a.row_cells[s * a.row_width + classes] = answer[s];
   if (!dense) {
-    for (std::size_t s = 0; s < n; ++s) a.sparse_states[s].longest = longest[s];
+    for (std::size_t s = 0; s < n; ++s) a.sparse_states[s].answer = answer[s];
     a.label = std::move(trie.label);
   }
 
@@ -319,6 +337,7 @@ Automaton finish(Trie trie, bool dense, bool forward, bool* pattern_inside_anoth
 struct AhoCorasick::Tables {
   std::size_t pattern_count = 0;
   bool pattern_inside_another = false;
+  bool first_listed = false;  // the reverse automaton names first-listed patterns, not longest
   Automaton forward;
   Automaton reverse;
 };
@@ -326,7 +345,8 @@ struct AhoCorasick::Tables {
 AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, MatchKind kind, Layout layout) {
   auto tables = std::make_unique<Tables>();
   tables->pattern_count = patterns.size();
-  const bool want_forward = kind != MatchKind::LeftmostLongest;
+  tables->first_listed = kind == MatchKind::FirstAtEachStart;
+  const bool want_forward = kind == MatchKind::Overlapping || kind == MatchKind::Both;
   const bool want_reverse = kind != MatchKind::Overlapping;
 
   Trie forward;
@@ -351,8 +371,10 @@ AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, MatchKind k
   const bool dense = layout == Layout::Dense ||
                      (layout == Layout::Automatic && forward.dense_bytes() <= kDenseBudgetBytes &&
                       reverse.dense_bytes() <= kDenseBudgetBytes);
-  if (want_forward) tables->forward = finish(std::move(forward), dense, true, &tables->pattern_inside_another);
-  if (want_reverse) tables->reverse = finish(std::move(reverse), dense, false, nullptr);
+  if (want_forward) {
+    tables->forward = finish(std::move(forward), dense, true, false, &tables->pattern_inside_another);
+  }
+  if (want_reverse) tables->reverse = finish(std::move(reverse), dense, false, tables->first_listed, nullptr);
   tables_ = std::move(tables);
 }
 
@@ -389,7 +411,7 @@ void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) cons
         if (i == n) break;
       }
       s = step(s, bytes[i]);
-      for (std::uint32_t t = step.longest(s); t != kNone; t = a.terminals[t].next) {
+      for (std::uint32_t t = step.answer(s); t != kNone; t = a.terminals[t].next) {
         const Terminal& term = a.terminals[t];
         for (std::uint32_t k = 0; k < term.id_count; ++k) {
           sink.deliver(sink.target, a.ids[term.ids_begin + k], i + 1 - term.length, i + 1);
@@ -400,7 +422,7 @@ void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) cons
 }
 
 void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink) const {
-  if (!tables_ || tables_->reverse.empty()) return;
+  if (!tables_ || tables_->first_listed || tables_->reverse.empty()) return;
   const Automaton& a = tables_->reverse;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -415,7 +437,7 @@ void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink)
       for (std::size_t q = reach; q > to;) s = step(s, bytes[--q]);
       for (std::size_t q = to; q > from;) {
         s = step(s, bytes[--q]);
-        longest_at[q - from] = step.longest(s);
+        longest_at[q - from] = step.answer(s);
       }
       std::size_t q = from;
       while (q < to) {
@@ -433,6 +455,32 @@ void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink)
   });
 }
 
+void AhoCorasick::search_first_at_start(std::string_view text, std::size_t from, std::size_t to,
+                                        MatchSink sink) const {
+  if (!tables_ || !tables_->first_listed || tables_->reverse.empty()) return;
+  const Automaton& a = tables_->reverse;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  to = std::min(to, text.size());
+  if (from >= to) return;
+  const std::size_t reach = std::min(text.size(), to + a.max_length - 1);
+  a.with_step([&](const auto& step) {
+    std::uint32_t s = kRoot;
+    for (std::size_t q = reach; q > to;) s = step(s, bytes[--q]);
+    for (std::size_t q = to; q > from;) {
+      s = step(s, bytes[--q]);
+      const std::uint32_t t = step.answer(s);
+      if (t == kNone) continue;
+      const Terminal& term = a.terminals[t];
+      sink.deliver(sink.target, a.ids[term.ids_begin], q, q + term.length);
+    }
+  });
+}
+
+std::size_t AhoCorasick::longest_pattern() const noexcept {
+  if (!tables_) return 0;
+  return std::max(tables_->forward.max_length, tables_->reverse.max_length);
+}
+
 AhoCorasick::ScanSummary AhoCorasick::scan(std::string_view text) const noexcept {
   if (!tables_ || tables_->forward.empty()) return {false, false};
   const Automaton& a = tables_->forward;
@@ -447,7 +495,7 @@ AhoCorasick::ScanSummary AhoCorasick::scan(std::string_view text) const noexcept
         if (i == n) break;
       }
       s = step(s, bytes[i]);
-      if (!contains && step.longest(s) != kNone) {
+      if (!contains && step.answer(s) != kNone) {
         contains = true;
         // Only the last max_length bytes can still shape the final state.
         if (n - (i + 1) > a.max_length) {

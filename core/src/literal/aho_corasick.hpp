@@ -1,8 +1,8 @@
-// Searches a text for many fixed byte strings at once (Aho–Corasick). Two
-// callers share it: custom terms want every occurrence, overlapping ones
-// too (MatchKind::Overlapping); restoring with keys of many lengths wants
-// leftmost-longest non-overlapping occurrences and asks the two cheap
-// questions at the bottom (MatchKind::Both).
+// Searches a text for many fixed byte strings at once (Aho–Corasick).
+// Restoring with keys of many lengths wants leftmost-longest
+// non-overlapping occurrences, or every occurrence, and asks the two cheap
+// questions at the bottom (MatchKind::Both); deny lists want the
+// first-listed term at each start (MatchKind::FirstAtEachStart).
 //
 // Patterns are byte strings compared byte for byte; pattern ids are their
 // indexes in the constructor's list. Empty patterns keep their id but are
@@ -38,9 +38,10 @@ class AhoCorasick {
   // What the searcher will be asked: each needs an automaton of its own,
   // and only what is asked for is built. Overlapping serves
   // for_each_overlapping, scan and any_pattern_inside_another;
-  // LeftmostLongest serves for_each_leftmost_longest. Asking a searcher
-  // what it was not built for finds nothing.
-  enum class MatchKind { Overlapping, LeftmostLongest, Both };
+  // LeftmostLongest serves for_each_leftmost_longest; FirstAtEachStart
+  // serves for_each_first_at_start. Asking a searcher what it was not
+  // built for finds nothing.
+  enum class MatchKind { Overlapping, LeftmostLongest, Both, FirstAtEachStart };
 
   // The views are read during construction only. Total pattern bytes must
   // stay below 4 GiB (state ids are 32-bit).
@@ -76,6 +77,21 @@ class AhoCorasick {
     search_leftmost_longest(text, sink_for(on_match));
   }
 
+  // on_match(PatternId, start, end) at each start in [from, to) where some
+  // pattern occurs, naming the smallest id among those there: by
+  // descending start. Reads the text up to to + longest_pattern() - 1, as
+  // far as an occurrence from those starts reaches, so a text cut into
+  // ranges of starts is searched in about one pass when each range is at
+  // least longest_pattern() long.
+  template <class F>
+    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
+  void for_each_first_at_start(std::string_view text, std::size_t from, std::size_t to, F&& on_match) const {
+    search_first_at_start(text, from, to, sink_for(on_match));
+  }
+
+  // The length of the longest pattern; 0 when there is none.
+  std::size_t longest_pattern() const noexcept;
+
   // Whether some pattern occurs inside another one (as a prefix, suffix or
   // in the middle). Two identical patterns count; empty ones do not.
   bool any_pattern_inside_another() const noexcept;
@@ -105,6 +121,7 @@ class AhoCorasick {
 
   void search_overlapping(std::string_view text, MatchSink sink) const;
   void search_leftmost_longest(std::string_view text, MatchSink sink) const;
+  void search_first_at_start(std::string_view text, std::size_t from, std::size_t to, MatchSink sink) const;
 
   std::unique_ptr<const Tables> tables_;
 };
