@@ -214,5 +214,38 @@ TEST(GrowingLiteralIndex, LeftmostLongestAndFirstRankedHoldWhileItGrows) {
   }
 }
 
+TEST(GrowingLiteralIndex, FirstRankedOverARangeReadsPastItsEndAndStopsAtTheBudget) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 500; ++round) {
+    const std::vector<std::string> owned = distinct_words(rng, 1 + rng() % 20, "ab", round % 2 ? 1 : 4, 9);
+    const std::vector<std::string_view> needles(owned.begin(), owned.end());
+    GrowingLiteralIndex index;
+    for (std::uint32_t id = 0; id < needles.size(); ++id) index.add(needles[id], id);
+    const std::string text = word_over(rng, "ab", 0, 50);
+    const std::size_t from = rng() % (text.size() + 1);
+    const std::size_t to = from + rng() % (text.size() - from + 1);
+    std::vector<Hit> got, expected;
+    const auto add = [&](std::size_t id, std::size_t s, std::size_t e) { got.emplace_back(id, s, e); };
+    ASSERT_TRUE(index.for_each_first_ranked(text, from, to, SIZE_MAX, add));
+    for (const Hit& h : naive_first_at_each_start(needles, text)) {
+      if (std::get<1>(h) >= from && std::get<1>(h) < to) expected.push_back(h);
+    }
+    ASSERT_EQ(got, expected) << text << " " << from << ".." << to;
+  }
+
+  // Each start of a run of 'a' costs a look-up for each length of a{4..40}b;
+  // a text that shares no prefix costs nothing.
+  std::vector<std::string> owned;
+  for (std::size_t k = 4; k <= 40; ++k) owned.push_back(std::string(k, 'a') + 'b');
+  GrowingLiteralIndex index;
+  for (std::uint32_t id = 0; id < owned.size(); ++id) index.add(owned[id], id);
+  const auto ignore = [](std::size_t, std::size_t, std::size_t) {};
+  const std::string run(100, 'a');
+  EXPECT_FALSE(index.for_each_first_ranked(run, 0, run.size(), 37 * 50, ignore));
+  EXPECT_TRUE(index.for_each_first_ranked(run, 0, run.size(), 40 * 100, ignore));
+  const std::string other(100, 'b');
+  EXPECT_TRUE(index.for_each_first_ranked(other, 0, other.size(), 0, ignore));
+}
+
 }  // namespace
 }  // namespace textveil::literal

@@ -55,7 +55,7 @@ class GrowingLiteralIndex {
   void for_each_leftmost_longest(std::string_view text, F&& f) const {
     if (ids_.empty()) return;
     const std::size_t n = text.size();
-    for (std::size_t p = next_candidate(text, 0); p < n; p = next_candidate(text, p)) {
+    for (std::size_t p = next_candidate(text, 0, n); p < n; p = next_candidate(text, p, n)) {
       std::size_t length = 0;
       const std::uint32_t id = longest_at(text, p, length);
       if (id == kNoId) {
@@ -72,12 +72,26 @@ class GrowingLiteralIndex {
   // given in rank order, that is the best-ranked term at each start.
   template <class F>
   void for_each_first_ranked(std::string_view text, F&& f) const {
-    if (ids_.empty()) return;
-    for (std::size_t p = next_candidate(text, 0); p < text.size(); p = next_candidate(text, p + 1)) {
+    for_each_first_ranked(text, 0, text.size(), SIZE_MAX, f);
+  }
+  // The same for the starts in [from, to), values reaching past `to` as
+  // far as they are long; but it gives up once its work passes `budget`
+  // and returns false. A start costs one, and one more for each length its
+  // prefix's values come in and each 16 bytes looked up: a text that shares
+  // its prefixes with values of many lengths costs that many look-ups at
+  // every start, which a caller with another way to search turns away.
+  template <class F>
+  bool for_each_first_ranked(std::string_view text, std::size_t from, std::size_t to, std::size_t budget,
+                             F&& f) const {
+    if (ids_.empty()) return true;
+    std::size_t work = 0;
+    for (std::size_t p = next_candidate(text, from, to); p < to; p = next_candidate(text, p + 1, to)) {
       std::size_t length = 0;
-      const std::uint32_t id = smallest_at(text, p, length);
+      const std::uint32_t id = smallest_at(text, p, length, work);
       if (id != kNoId) f(id, p, p + length);
+      if (work > budget) return false;
     }
+    return true;
   }
 
  private:
@@ -97,15 +111,15 @@ class GrowingLiteralIndex {
   }
   void grow_filters(std::size_t more_values = 0);
 
-  // The first position >= from where a value may start (its prefix's bit
-  // is set, or a short value begins with its byte), else text.size(). The
-  // hot loop of masking: four positions from one 8-byte load.
-  std::size_t next_candidate(std::string_view text, std::size_t from) const noexcept {
+  // The first position in [from, end) where a value may start (its
+  // prefix's bit is set, or a short value begins with its byte), else end
+  // or more. The hot loop of masking: four positions from one 8-byte load.
+  std::size_t next_candidate(std::string_view text, std::size_t from, std::size_t end) const noexcept {
     const char* d = text.data();
     const std::size_t n = text.size();
     std::size_t p = from;
     if (!any_short_ && !groups_.empty()) {
-      for (; p + 8 <= n; p += 4) {
+      for (; p + 8 <= n && p < end; p += 4) {
         std::uint64_t v;
         std::memcpy(&v, d + p, sizeof v);
         const bool b0 = bit_set(static_cast<std::uint32_t>(v));
@@ -115,17 +129,18 @@ class GrowingLiteralIndex {
         if (b0 | b1 | b2 | b3) return p + (b0 ? 0 : b1 ? 1 : b2 ? 2 : 3);
       }
     }
-    for (; p < n; ++p) {
+    for (; p < end; ++p) {
       if (p + kPrefix <= n && !groups_.empty() && bit_set(prefix_at(d + p))) return p;
       if (short_lengths_[static_cast<unsigned char>(d[p])] != 0) return p;
     }
-    return n;
+    return end;
   }
 
   // f(length, id) for each value at p, longest first; f returns whether to
-  // go on.
+  // go on. Returns the work done, in the units for_each_first_ranked counts.
   template <class F>
-  void for_each_at(std::string_view text, std::size_t p, F&& f) const {
+  std::size_t for_each_at(std::string_view text, std::size_t p, F&& f) const {
+    std::size_t work = 1;
     const std::size_t left = text.size() - p;
     if (left >= kPrefix && !groups_.empty()) {
       const std::uint32_t prefix = prefix_at(text.data() + p);
@@ -137,9 +152,11 @@ class GrowingLiteralIndex {
         if (group != kNoId &&
             (left == kPrefix || (group_list_[group].fifth_bytes & fifth_byte_bit(text[p + kPrefix])) != 0)) {
           for (const std::uint32_t len : lengths_of(group)) {
+            ++work;
             if (len > left || !ends_.test(end_key(text.data() + p, len))) continue;
+            work += len / 16;
             const std::uint32_t id = ids_.find(text.substr(p, len));
-            if (id != kNoId && !f(std::size_t{len}, id)) return;
+            if (id != kNoId && !f(std::size_t{len}, id)) return work;
           }
         }
       }
@@ -147,9 +164,11 @@ class GrowingLiteralIndex {
     const std::uint8_t short_lengths = short_lengths_[static_cast<unsigned char>(text[p])];
     for (std::size_t len = kPrefix - 1; short_lengths != 0 && len >= 1; --len) {
       if ((short_lengths & (1u << len)) == 0 || len > left) continue;
+      ++work;
       const std::uint32_t id = ids_.find(text.substr(p, len));
-      if (id != kNoId && !f(len, id)) return;
+      if (id != kNoId && !f(len, id)) return work;
     }
+    return work;
   }
   std::uint32_t longest_at(std::string_view text, std::size_t p, std::size_t& length) const {
     std::uint32_t found = kNoId;
@@ -160,9 +179,9 @@ class GrowingLiteralIndex {
     });
     return found;
   }
-  std::uint32_t smallest_at(std::string_view text, std::size_t p, std::size_t& length) const {
+  std::uint32_t smallest_at(std::string_view text, std::size_t p, std::size_t& length, std::size_t& work) const {
     std::uint32_t found = kNoId;
-    for_each_at(text, p, [&](std::size_t len, std::uint32_t id) {
+    work += for_each_at(text, p, [&](std::size_t len, std::uint32_t id) {
       if (id < found) {
         found = id;
         length = len;
