@@ -181,6 +181,26 @@ TEST(DetectorOverlap, AgreesWithTheRuleOnOverlapDenseTexts) {
   }
 }
 
+// Terms are searched a block of 64 KiB starts at a time, as the walk gets
+// there: over several blocks, with terms across their edges, e-mail
+// addresses between and over them, and a stretch of blocks with addresses
+// only (the search for the next term runs ahead of the walk there), the
+// walk still keeps to the rule.
+TEST(DetectorCustomTerms, AgreeWithTheRuleOverTextsOfSeveralBlocks) {
+  const EntityDetector d = make({EntityKind::Email});
+  CustomEntities custom{{EntityType::custom("ref"), {"Ref 4", "aaab", "ab", "x.io a"}}, {EntityKind::Phone, {"11 2"}}};
+  static const char* units[] = {"Ref 4", "11 2", "a@x.io ", "aaab", "aa", "b", "zz ", "a", "Re"};
+  std::vector<regex::Regex> patterns;
+  for (const EntityType& t : d.types()) patterns.push_back(regex::Regex::compile(pattern_for(t).value()).value());
+  std::mt19937 rng(13);
+  std::string text;
+  for (const std::size_t end : {std::size_t{100000}, std::size_t{250000}, std::size_t{350000}}) {
+    const bool terms = end != 250000;
+    while (text.size() < end) text += terms ? units[rng() % std::size(units)] : rng() % 2 ? "q@y.io " : "zz ";
+  }
+  EXPECT_EQ(spans(d.detect(text, &custom), text), detect_by_the_rule(d.types(), patterns, custom, text));
+}
+
 TEST(DetectorCustomTerms, OccurrencesOverlapThenTheFilterKeepsTheEarliest) {
   const EntityDetector d = make({});
   const EntityType t = EntityType::custom("T");

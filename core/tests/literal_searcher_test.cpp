@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "literal/first_match_cursor.hpp"
 #include "literal/growing_literal_index.hpp"
 
 namespace textveil::literal {
@@ -102,10 +103,11 @@ TEST(LiteralSearcher, FirstAtEachStartNamesTheSmallestIdAtEveryStart) {
     const std::size_t min = round % 3 == 0 ? 1 : 2;
     const std::vector<std::string> owned = distinct_words(rng, count, "abc", min, 7);
     const std::vector<std::string_view> needles(owned.begin(), owned.end());
-    const LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+    LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
     const std::string text = word_over(rng, "abc", 0, 40);
     std::vector<Hit> got;
-    for (const LiteralMatch& m : searcher.first_at_each_start(text)) got.emplace_back(m.id, m.start, m.end);
+    FirstMatchCursor cursor(searcher, text);
+    for (auto m = cursor.next_from(0); m; m = cursor.next_from(m->start + 1)) got.emplace_back(m->id, m->start, m->end);
     ASSERT_EQ(got, naive_first_at_each_start(needles, text)) << text;
   }
 }

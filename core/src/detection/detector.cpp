@@ -29,6 +29,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "literal/first_match_cursor.hpp"
 #include "literal/literal_searcher.hpp"
 #include "regex/regex.hpp"
 #include "unicode/utf8.hpp"
@@ -216,13 +217,15 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
 
   // Custom occurrences do not depend on p; only the best-ranked one at
-  // each start can win, and one that starts before p is passed over.
-  std::vector<Candidate> candidates;
+  // each start can win, and one that starts before p is passed over. The
+  // cursor finds them a block at a time, as p reaches them.
+  std::vector<std::uint32_t> rank_of_term;
+  std::optional<literal::LiteralSearcher> searcher;
+  std::optional<literal::FirstMatchCursor> custom;
   if (custom_entities != nullptr) {
     // At one start only the best-ranked term can win, so the search names
     // just it; ids are positions in `terms`, ranks follow.
     std::vector<std::string_view> terms;
-    std::vector<std::uint32_t> rank_of_term;
     std::unordered_set<std::string_view> seen;
     for (const CustomTermList& list : *custom_entities) {
       const auto type = static_cast<std::uint32_t>(detected.types.size());
@@ -236,14 +239,10 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
       }
     }
     if (!terms.empty()) {
-      const literal::LiteralSearcher searcher(terms, literal::MatchKind::FirstAtEachStart);
-      for (const literal::LiteralMatch& m : searcher.first_at_each_start(text)) {
-        candidates.push_back({m.start, m.end, rank_of_term[m.id]});
-      }
+      searcher.emplace(terms, literal::MatchKind::FirstAtEachStart);
+      custom.emplace(*searcher, text);
     }
   }
-
-  std::sort(candidates.begin(), candidates.end());
 
   // The floor of the masked size, checked as entities are kept: a text of
   // millions of matches fails before it holds them all. A text far below
@@ -258,16 +257,15 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
 
   std::vector<EntitySpan>& kept = detected.entities;
   std::uint64_t p = limits.from;
-  std::size_t next_custom = 0;
   for (;;) {
     std::optional<Candidate> best;
     for (ScanCursor& cursor : cursors) {
       const auto c = cursor.next_from(text, p);
       if (c && (!best || *c < *best)) best = c;
     }
-    while (next_custom < candidates.size() && candidates[next_custom].start < p) ++next_custom;
-    if (next_custom < candidates.size() && (!best || candidates[next_custom] < *best)) {
-      best = candidates[next_custom];
+    if (const auto m = custom ? custom->next_from(static_cast<std::size_t>(p)) : std::nullopt) {
+      const Candidate c{m->start, m->end, rank_of_term[m->id]};
+      if (!best || c < *best) best = c;
     }
     if (!best) break;
     kept.push_back(EntitySpan{best->start, best->end, type_of_rank[best->rank]});

@@ -8,33 +8,29 @@ namespace textveil::literal {
 
 namespace {
 
-constexpr std::size_t kLongNeedle = 4;
+// The index's work a start may take, on average over a range, before the
+// automaton takes over: names over prose take well under one.
+constexpr std::size_t kIndexWorkPerStart = 4;
+// Work allowed on top, in needle bytes a unit: about what building the
+// automaton would cost, so a short text never pays for that instead.
+constexpr std::size_t kNeedleBytesPerWork = 8;
 
 }  // namespace
 
-LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind)
+LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles)
     : needles_(needles.begin(), needles.end()) {
+  for (const std::string_view n : needles_) {
+    longest_ = std::max(longest_, n.size());
+    total_bytes_ += n.size();
+  }
+}
+
+LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind)
+    : LiteralSearcher(needles) {
   if (kind == MatchKind::FirstAtEachStart) {
-    // Long needles are left empty in the automaton: it keeps their ids but
-    // never reports them.
-    std::vector<std::string_view> short_needles(needles_.size());
-    bool any_short = false;
-    const auto long_count = static_cast<std::size_t>(
-        std::count_if(needles_.begin(), needles_.end(), [](std::string_view n) { return n.size() >= kLongNeedle; }));
-    if (long_count != 0) {
-      long_index_ = std::make_unique<GrowingLiteralIndex>();
-      long_index_->reserve(long_count);
-    }
-    for (std::uint32_t id = 0; id < needles_.size(); ++id) {
-      const std::string_view n = needles_[id];
-      if (n.size() >= kLongNeedle) {
-        long_index_->add(n, id);
-      } else {
-        short_needles[id] = n;
-        any_short = any_short || !n.empty();
-      }
-    }
-    if (any_short) automaton_ = std::make_unique<AhoCorasick>(short_needles, AhoCorasick::MatchKind::Overlapping);
+    index_ = std::make_unique<GrowingLiteralIndex>();
+    index_->reserve(needles_.size());
+    for (std::uint32_t id = 0; id < needles_.size(); ++id) index_->add(needles_[id], id);
     return;
   }
 
@@ -70,33 +66,28 @@ std::size_t LiteralSearcher::memory_bytes() const noexcept {
   if (shaped_) bytes += sizeof(PlaceholderKeys) + shaped_->memory_bytes();
   if (table_) bytes += sizeof(KeyTable) + table_->memory_bytes();
   if (automaton_) bytes += sizeof(AhoCorasick) + automaton_->memory_bytes();
-  if (long_index_) bytes += sizeof(GrowingLiteralIndex) + long_index_->memory_bytes();
+  if (index_) bytes += sizeof(GrowingLiteralIndex) + index_->memory_bytes();
   return bytes;
 }
 
-std::vector<LiteralMatch> LiteralSearcher::first_at_each_start(std::string_view text) const {
-  std::vector<LiteralMatch> out;
-  if (long_index_) {
-    long_index_->for_each_first_ranked(text, [&](std::uint32_t id, std::size_t start, std::size_t end) {
-      out.push_back({id, start, end});
-    });
-  }
-  if (!automaton_) return out;
-  const std::size_t long_count = out.size();
-  automaton_->for_each_overlapping(text, [&](PatternId id, std::size_t start, std::size_t end) {
-    out.push_back({id, start, end});
-  });
-  if (out.size() == long_count) return out;
-  // Both lists in order of start (the automaton's by end: sort it), then
-  // keep the smallest id at each start.
-  const auto by_start_then_id = [](const LiteralMatch& a, const LiteralMatch& b) {
-    return a.start != b.start ? a.start < b.start : a.id < b.id;
+void LiteralSearcher::first_at_each_start(std::string_view text, std::size_t from, std::size_t to,
+                                          std::vector<RangeMatch>& out) {
+  out.clear();
+  const auto add = [&](std::uint32_t id, std::size_t start, std::size_t) {
+    out.push_back({static_cast<std::uint32_t>(start - from), id});
   };
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(long_count), out.end(), by_start_then_id);
-  std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(long_count), out.end(), by_start_then_id);
-  const auto same_start = [](const LiteralMatch& a, const LiteralMatch& b) { return a.start == b.start; };
-  out.erase(std::unique(out.begin(), out.end(), same_start), out.end());
-  return out;
+  if (index_) {
+    const std::size_t budget = kIndexWorkPerStart * (to - from) + total_bytes_ / kNeedleBytesPerWork;
+    if (index_->for_each_first_ranked(text, from, to, budget, add)) return;
+    // This text would keep the index at it; the rest of it goes to the
+    // automaton, this range again included.
+    out.clear();
+    index_.reset();
+    automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::MatchKind::FirstAtEachStart);
+  }
+  // The automaton answers from the range's end back.
+  automaton_->for_each_first_at_start(text, from, to, add);
+  std::reverse(out.begin(), out.end());
 }
 
 }  // namespace textveil::literal

@@ -2,9 +2,14 @@
 // will be asked of them choose the structure, and only that is built.
 //
 //   MatchKind::FirstAtEachStart (deny lists): at every start where some
-//     needle occurs, the one listed first. Needles of four bytes or more go
-//     to a prefix-filtered index, which costs next to nothing to build;
-//     shorter ones, usually few, to an overlapping automaton.
+//     needle occurs, the one listed first, asked for a range of starts at a
+//     time (FirstMatchCursor walks a text that way). A prefix-filtered
+//     index costs next to nothing to build and skips most of a text; but a
+//     text that shares the needles' prefixes in many lengths costs it a
+//     look-up per length at each start, so once its work passes a few
+//     units a start, an automaton over the reversed needles takes over,
+//     which answers each start in one step however many needles and
+//     lengths there are.
 //   MatchKind::LeftmostLongest (keys to replace): the leftmost-longest
 //     occurrences, every occurrence, and whether occurrences can overlap at
 //     all. Keys of the placeholder shape are found by that shape; keys in a
@@ -14,7 +19,8 @@
 //
 // Needles must be distinct, non-empty and outlive the searcher; ids are
 // their indexes. Offsets are byte offsets, `end` exclusive. Searches only
-// read the searcher.
+// read the searcher, but for FirstAtEachStart's, which may build that
+// automaton.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +45,14 @@ struct LiteralMatch {
   std::size_t start;
   std::size_t end;
   friend bool operator==(const LiteralMatch&, const LiteralMatch&) = default;
+};
+
+// A match among a range of starts: its start less the range's first, and
+// its needle. Eight bytes, for the many matches of a range.
+struct RangeMatch {
+  std::uint32_t offset;
+  std::uint32_t id;
+  friend bool operator==(const RangeMatch&, const RangeMatch&) = default;
 };
 
 // Any key set; the overlap question scans every key's tail.
@@ -118,9 +132,16 @@ class LiteralSearcher {
   LiteralSearcher(LiteralSearcher&&) noexcept = default;
   LiteralSearcher& operator=(LiteralSearcher&&) noexcept = default;
 
-  // FirstAtEachStart: one match per start where a needle occurs, the one
-  // with the smallest id there, in order of start.
-  std::vector<LiteralMatch> first_at_each_start(std::string_view text) const;
+  // FirstAtEachStart: `out` becomes the matches that start in [from, to),
+  // one per start where a needle occurs, the one with the smallest id
+  // there, in order of start. Reads the text up to to + longest_needle() -
+  // 1; to - from must stay below 4 GiB.
+  void first_at_each_start(std::string_view text, std::size_t from, std::size_t to, std::vector<RangeMatch>& out);
+  // Whether FirstAtEachStart now searches with the automaton.
+  bool first_at_each_start_by_automaton() const noexcept { return automaton_ != nullptr; }
+
+  std::string_view needle(std::uint32_t id) const noexcept { return needles_[id]; }
+  std::size_t longest_needle() const noexcept { return longest_; }
 
   // LeftmostLongest: f(view) with the view of what was built; returns f's
   // result.
@@ -137,17 +158,17 @@ class LiteralSearcher {
   std::size_t memory_bytes() const noexcept;
 
  private:
-  explicit LiteralSearcher(std::span<const std::string_view> needles)
-      : needles_(needles.begin(), needles.end()) {}
+  explicit LiteralSearcher(std::span<const std::string_view> needles);
   bool try_placeholder_keys();
 
   std::vector<std::string_view> needles_;
   std::unique_ptr<PlaceholderKeys> shaped_;
   std::unique_ptr<KeyTable> table_;
   std::unique_ptr<AhoCorasick> automaton_;
-  // FirstAtEachStart: the needles of four bytes or more; the automaton
-  // then holds the others, under the same ids.
-  std::unique_ptr<GrowingLiteralIndex> long_index_;
+  // FirstAtEachStart, until the text proves too costly for it.
+  std::unique_ptr<GrowingLiteralIndex> index_;
+  std::size_t longest_ = 0;
+  std::size_t total_bytes_ = 0;
 };
 
 }  // namespace textveil::literal
