@@ -33,7 +33,9 @@ using textveil::EntityType;
 using textveil::fuzz::require;
 
 constexpr std::size_t kMaxLists = 6;
-constexpr std::size_t kMaxTermsPerList = 8;
+// Enough for one list to hold a prefix in many lengths, the deny-list
+// search's costly case.
+constexpr std::size_t kMaxTermsPerList = 64;
 constexpr std::size_t kPlaceholderTail = 33;  // '_' and 32 hexadecimal digits
 
 struct Engines {
