@@ -23,9 +23,9 @@
 // pattern among all that start at q, at O(1) a byte however many lengths
 // the patterns come in.
 //
-// States are numbered breadth-first, built level by level from the sorted
-// patterns, so every state's children are consecutive ids in byte order and
-// failure links always point to smaller ids. Layouts:
+// States are numbered breadth-first, built from the sorted patterns, so
+// every state's children are consecutive ids in byte order and failure
+// links always point to smaller ids. Layouts:
 //   Dense:  a row per state holding the next state for each byte class and
 //           the state's pattern: 4 · (classes + 1) bytes per state. Bytes
 //           that occur in no pattern share class 0.
@@ -45,7 +45,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,51 +97,59 @@ Trie build_trie(std::span<const std::string_view> patterns) {
     return c != 0 ? c < 0 : a < b;
   });
 
+  // A pattern shares its first `shared` bytes, and so their states, with
+  // the one before it in sorted order, and adds a state for each byte
+  // after: states are made pattern by pattern, comparing shared prefixes
+  // at memory speed rather than stepping every pattern through every depth.
+  std::vector<std::uint32_t> shared(order.size(), 0);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::string_view a = patterns[order[i - 1]];
+    const std::string_view b = patterns[order[i]];
+    const std::size_t n = std::min(a.size(), b.size());
+    shared[i] = static_cast<std::uint32_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+  }
   Trie trie;
-  trie.label.push_back(0);
-  trie.terminal_at.push_back(kNone);
-  std::vector<std::uint32_t> child_count{0};
-  std::vector<std::uint32_t> node_of(order.size(), kRoot);
-  std::vector<std::uint32_t> active(order.size());
-  std::iota(active.begin(), active.end(), 0u);
+  for (const std::uint32_t id : order) trie.max_length = std::max(trie.max_length, patterns[id].size());
 
-  // Level d creates the states of depth d + 1. Patterns sharing d + 1
-  // leading bytes are adjacent in sorted order, so each run of them gets one
-  // new state, and runs arrive grouped by parent and ordered by byte.
-  for (std::size_t depth = 0; !active.empty(); ++depth) {
-    std::size_t kept = 0;
-    std::uint32_t prev_parent = kNone;
-    unsigned prev_byte = 256;
-    std::uint32_t node = kNone;
-    for (const std::uint32_t slot : active) {
-      const std::string_view p = patterns[order[slot]];
-      const unsigned byte = static_cast<unsigned char>(p[depth]);
-      const std::uint32_t parent = node_of[slot];
-      if (parent != prev_parent || byte != prev_byte) {
-        node = static_cast<std::uint32_t>(trie.label.size());
-        trie.label.push_back(static_cast<std::uint8_t>(byte));
-        trie.terminal_at.push_back(kNone);
-        child_count.push_back(0);
-        ++child_count[parent];
-        trie.byte_used[byte] = true;
-        prev_parent = parent;
-        prev_byte = byte;
-      }
-      node_of[slot] = node;
-      if (p.size() > depth + 1) {
-        active[kept++] = slot;
-        continue;
-      }
-      if (trie.terminal_at[node] == kNone) {
-        trie.terminal_at[node] = static_cast<std::uint32_t>(trie.terminals.size());
-        trie.terminals.push_back({static_cast<std::uint32_t>(depth + 1), kNone,
-                                  static_cast<std::uint32_t>(trie.ids.size()), 0});
-      }
-      trie.ids.push_back(order[slot]);
-      ++trie.terminals.back().id_count;
+  // Sorted order makes the states of one depth in the order of their
+  // prefixes, which is breadth-first order: by parent, then by byte. So
+  // each depth numbers its states from where the shallower ones end.
+  std::vector<std::uint32_t> next_id(trie.max_length + 2, 0);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ++next_id[shared[i] + 1];
+    --next_id[patterns[order[i]].size() + 1];
+  }
+  std::uint32_t at_depth = 0;
+  std::uint32_t states = 1;
+  for (std::size_t depth = 1; depth <= trie.max_length; ++depth) {
+    at_depth += next_id[depth];
+    next_id[depth] = states;
+    states += at_depth;
+  }
+  trie.label.assign(states, 0);
+  trie.terminal_at.assign(states, kNone);
+  std::vector<std::uint32_t> child_count(states, 0);
+
+  std::vector<std::uint32_t> path(trie.max_length + 1, kRoot);  // the last pattern's states, by depth
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string_view p = patterns[order[i]];
+    for (std::size_t depth = shared[i] + 1; depth <= p.size(); ++depth) {
+      const std::uint32_t node = next_id[depth]++;
+      const auto byte = static_cast<unsigned char>(p[depth - 1]);
+      trie.label[node] = byte;
+      trie.byte_used[byte] = true;
+      ++child_count[path[depth - 1]];
+      path[depth] = node;
     }
-    active.resize(kept);
-    trie.max_length = depth + 1;
+    // Identical patterns are neighbours: the later ones join its terminal.
+    const std::uint32_t node = path[p.size()];
+    if (trie.terminal_at[node] == kNone) {
+      trie.terminal_at[node] = static_cast<std::uint32_t>(trie.terminals.size());
+      trie.terminals.push_back(
+          {static_cast<std::uint32_t>(p.size()), kNone, static_cast<std::uint32_t>(trie.ids.size()), 0});
+    }
+    trie.ids.push_back(order[i]);
+    ++trie.terminals.back().id_count;
   }
 
   trie.first_child.resize(trie.state_count() + 1);
