@@ -94,6 +94,8 @@ void peak(int repeat) {
   const long high = resident_kib("VmHWM:");
   std::printf("40e6 'x', term 'x': %zu entities, %.0f ms, peak %.0f MiB beyond the %.0f MiB before the call%s\n",
               entities, ms, (high - before) / 1024.0, before / 1024.0, reset ? "" : " (peak not reset: upper bound)");
+  // What the result must hold anyway; its vector doubling is the peak's floor.
+  std::printf("  the spans found take %.0f MiB\n", static_cast<double>(entities * sizeof(EntitySpan)) / (1 << 20));
 }
 
 }  // namespace
