@@ -243,8 +243,8 @@ TEST(GrowingLiteralIndex, FirstRankedOverARangeReadsPastItsEndAndStopsAtTheBudge
   for (std::uint32_t id = 0; id < owned.size(); ++id) index.add(owned[id], id);
   const auto ignore = [](std::size_t, std::size_t, std::size_t) {};
   const std::string run(100, 'a');
-  EXPECT_FALSE(index.for_each_first_ranked(run, 0, run.size(), 37 * 50, ignore));
-  EXPECT_TRUE(index.for_each_first_ranked(run, 0, run.size(), 40 * 100, ignore));
+  EXPECT_FALSE(index.for_each_first_ranked(run, 0, run.size(), 20 * 100, ignore));
+  EXPECT_TRUE(index.for_each_first_ranked(run, 0, run.size(), 60 * 100, ignore));
   const std::string other(100, 'b');
   EXPECT_TRUE(index.for_each_first_ranked(other, 0, other.size(), 0, ignore));
 }

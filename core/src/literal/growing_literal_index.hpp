@@ -76,10 +76,11 @@ class GrowingLiteralIndex {
   }
   // The same for the starts in [from, to), values reaching past `to` as
   // far as they are long; but it gives up once its work passes `budget`
-  // and returns false. A start costs one, and one more for each length its
-  // prefix's values come in and each 16 bytes looked up: a text that shares
-  // its prefixes with values of many lengths costs that many look-ups at
-  // every start, which a caller with another way to search turns away.
+  // and returns false. A start the filter lets through costs four, a
+  // length tried there one, and so do 16 bytes looked up: a text that
+  // shares its prefixes with values of many lengths costs that many
+  // look-ups at every start, which a caller with another way to search
+  // turns away.
   template <class F>
   bool for_each_first_ranked(std::string_view text, std::size_t from, std::size_t to, std::size_t budget,
                              F&& f) const {
@@ -96,6 +97,9 @@ class GrowingLiteralIndex {
 
  private:
   static constexpr std::size_t kPrefix = 4;
+  // A start that passes the first filter costs about four lengths tried:
+  // the scan stops there, and the prefix's group is looked up.
+  static constexpr std::size_t kStartWork = 4;
   static constexpr unsigned kMinBits = 10;
   static constexpr unsigned kMaxBits = 27;  // 16 MiB a filter
 
@@ -140,7 +144,7 @@ class GrowingLiteralIndex {
   // go on. Returns the work done, in the units for_each_first_ranked counts.
   template <class F>
   std::size_t for_each_at(std::string_view text, std::size_t p, F&& f) const {
-    std::size_t work = 1;
+    std::size_t work = kStartWork;
     const std::size_t left = text.size() - p;
     if (left >= kPrefix && !groups_.empty()) {
       const std::uint32_t prefix = prefix_at(text.data() + p);

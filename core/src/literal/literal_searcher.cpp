@@ -9,8 +9,10 @@ namespace textveil::literal {
 namespace {
 
 // The index's work a start may take, on average over a range, before the
-// automaton takes over: names over prose take well under one.
-constexpr std::size_t kIndexWorkPerStart = 4;
+// automaton takes over: names over prose take under a quarter, a text of
+// nothing but names under one. A run of 'a' against "aaaab" takes four,
+// about four times the automaton's time.
+constexpr std::size_t kIndexWorkPerStart = 2;
 // Work allowed on top, in needle bytes a unit: about what building the
 // automaton would cost, so a short text never pays for that instead.
 constexpr std::size_t kNeedleBytesPerWork = 8;
