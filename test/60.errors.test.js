@@ -180,8 +180,10 @@ test('outputs past the string limit are refused up front, memory running out is 
       () => a.anonymizeWithCustom('a'.repeat(1e4), { ['N'.repeat(1e6)]: ['a'] }),
       () => a.session().anonymizeWithCustom('a'.repeat(1e4), { ['N'.repeat(1e6)]: ['a'] }),
       () => new Restorer({ '': 'x'.repeat(1e5) }).restore('a'.repeat(1e5)),
-      // A hundred million entities do not fit in 2 GB.
+      // A hundred million placeholders pass the limit: said before they are all found.
       () => a.anonymizeWithCustom('a'.repeat(1e8), { N: ['a'] }),
+      // With a one-byte key they would not, but a hundred million entities do not fit in 2 GB.
+      () => a.session({ X: 'a' }).anonymizeWithCustom('a'.repeat(1e8), { N: ['a'] }),
     ].map((call) => { try { call(); return 'returned'; } catch (e) { return e.code + ': ' + e.message; } });
     outcomes.push(a.anonymize('mail bob@example.com').entities.length);
     console.log(JSON.stringify(outcomes));
@@ -195,5 +197,5 @@ test('outputs past the string limit are refused up front, memory running out is 
   assert.equal(r.signal, null, r.stderr);
   assert.equal(r.status, 0, r.stderr);
   const tooLarge = 'GenericFailure: Output too large: the result would be longer than 536870888 bytes of UTF-8';
-  assert.deepEqual(JSON.parse(r.stdout), [tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, 'GenericFailure: Out of memory', 1]);
+  assert.deepEqual(JSON.parse(r.stdout), [tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, 'GenericFailure: Out of memory', 1]);
 });
