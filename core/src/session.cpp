@@ -24,6 +24,10 @@
 
 namespace textveil {
 
+namespace {
+constexpr std::size_t kMostReservedAhead = std::size_t{1} << 16;
+}  // namespace
+
 // A key and its value, kept in the session's arena.
 struct SessionEntry {
   std::string_view placeholder;
@@ -253,7 +257,9 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
     if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) ++unknown;
   }
   if (unknown != 0) {
-    s.values.reserve(unknown);
+    // Room for the new values, counting repeats only up to a bound: a text
+    // of one value repeated millions of times would reserve for millions.
+    s.values.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
     SpanLabels span_labels(result.detected, s.labels);
     for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
