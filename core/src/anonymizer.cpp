@@ -1,5 +1,5 @@
-// The Anonymizer: anonymize masks, deanonymize restores (restore.cpp).
-// Masking is one pass over the input (masking.hpp), the known values being
+// The Anonymizer: anonymize masks, deanonymize restores (restoring/restore.cpp).
+// Masking is one pass over the input (masking/masking.hpp), the known values being
 // the ones detected in this text: a value glued to letters is masked as
 // well. Since inserted placeholders are never searched again, no value can
 // break one, and no value can be split by another: restoring the result
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
-#include "masking.hpp"
+#include "masking/masking.hpp"
 #include "random/uuid.hpp"
 #include "replacement_growth.hpp"
 #include "restoring/compiled_keys.hpp"

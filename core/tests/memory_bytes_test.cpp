@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "string_arena.hpp"
+#include "sessions/string_arena.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"

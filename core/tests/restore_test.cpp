@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "support/key_words.hpp"
 #include "textveil/anonymizer.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "literal/placeholder_keys.hpp"
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "support/key_words.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "string_arena.hpp"
+#include "sessions/string_arena.hpp"
 
 namespace textveil {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "heap_bytes.hpp"
 #include "literal/flat_id_table.hpp"
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 
 namespace textveil::restoring {
 

@@ -1,5 +1,5 @@
 // One leftmost-longest pass of a key set over a text, and whether its result
-// is provably the sequential rule's (see restore.cpp): no key occurrence
+// is provably the sequential rule's (see restoring/restore.cpp): no key occurrence
 // in the result may touch an inserted value.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "masking.hpp"
+#include "masking/masking.hpp"
 
 #include "unicode/unicode.hpp"
 

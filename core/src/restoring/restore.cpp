@@ -25,7 +25,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "textveil/anonymizer.hpp"
 #include "unicode/utf8.hpp"

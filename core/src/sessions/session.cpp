@@ -14,13 +14,13 @@
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
-#include "masking.hpp"
+#include "masking/masking.hpp"
 #include "replacement_growth.hpp"
 #include "random/uuid.hpp"
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "restoring/restore_keys.hpp"
-#include "string_arena.hpp"
+#include "sessions/string_arena.hpp"
 
 namespace textveil {
 
