@@ -153,4 +153,12 @@ Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, 
   return std::move(*restored);
 }
 
+std::string restore_text(std::string_view text, std::span<const MappingEntry> mapping) {
+  return restore_text(text, Mapping(mapping.begin(), mapping.end()));
+}
+
+std::string restore_text(std::string_view text, Mapping&& mapping) {
+  return *restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text, kNoOutputLimit);
+}
+
 }  // namespace textveil

@@ -11,20 +11,11 @@
 
 #include "textveil/detector.hpp"
 #include "textveil/engine_error.hpp"
+#include "textveil/mapping.hpp"
 #include "textveil/result.hpp"
 #include "textveil/string_list.hpp"
 
 namespace textveil {
-
-struct MappingEntry {
-  std::string placeholder;
-  std::string value;
-
-  friend bool operator==(const MappingEntry&, const MappingEntry&) = default;
-};
-
-// One entry per distinct detected value; the order is not part of the contract.
-using Mapping = std::vector<MappingEntry>;
 
 struct AnonymizationResult {
   std::string anonymized_text;

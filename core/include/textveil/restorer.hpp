@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "textveil/anonymizer.hpp"
+#include "textveil/mapping.hpp"
 #include "textveil/engine_error.hpp"
 #include "textveil/result.hpp"
 

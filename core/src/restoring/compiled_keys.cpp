@@ -5,7 +5,8 @@
 
 #include "heap_bytes.hpp"
 #include "literal/flat_id_table.hpp"
-#include "restoring/restore.hpp"
+#include "restoring/sequential_rule.hpp"
+#include "textveil/engine_error.hpp"
 
 namespace textveil::restoring {
 
@@ -112,3 +113,41 @@ std::size_t CompiledKeys::pending_key_prefix(std::string_view text) const {
 }
 
 }  // namespace textveil::restoring
+
+namespace textveil {
+
+// Each length's keys as one compiled set, where the proof holds for them.
+std::optional<std::string> restore_by_length_within(std::string_view text, std::span<const MappingEntry> mapping,
+                                                    std::size_t limit) {
+  const std::vector<const MappingEntry*> order = restoring::longest_key_first(mapping);
+  if (text.size() > limit) return std::nullopt;
+  std::string working(text);
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last < order.size() && order[last]->placeholder.size() == order[first]->placeholder.size()) ++last;
+    const std::span<const MappingEntry* const> group(order.data() + first, last - first);
+    // The sequential rule applies the group's keys one after another; one
+    // pass gives the same text whenever the proof holds for the group.
+    std::optional<std::string> next;
+    if (!group.front()->placeholder.empty()) {
+      Mapping entries;
+      for (const MappingEntry* e : group) entries.push_back(*e);
+      const restoring::CompiledKeys keys(std::move(entries), restoring::CompiledKeys::Use::Restore);
+      if (keys.one_pass_possible_in(working) && keys.restored_size_once(working, limit) <= limit) {
+        restoring::OnePassResult r = keys.restore_once(working);
+        if (r.exact) next = std::move(r.text);
+      }
+    }
+    if (!next) next = restoring::restore_sequentially_within(working, group, limit);
+    if (!next) return std::nullopt;
+    working = std::move(*next);
+    first = last;
+  }
+  return working;
+}
+
+std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping) {
+  return *restore_by_length_within(text, mapping, kNoOutputLimit);
+}
+
+}  // namespace textveil

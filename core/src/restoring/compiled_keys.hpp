@@ -14,7 +14,7 @@
 #include "literal/literal_searcher.hpp"
 #include "replacement_growth.hpp"
 #include "restoring/restore_keys.hpp"
-#include "textveil/anonymizer.hpp"
+#include "textveil/mapping.hpp"
 
 namespace textveil::restoring {
 
@@ -53,3 +53,14 @@ class CompiledKeys final : public RestoreKeys {
 };
 
 }  // namespace textveil::restoring
+
+namespace textveil {
+
+// The sequential rule taken one key length at a time, each length's keys in
+// one pass where that is proved equal; nothing as soon as a step's text
+// would be longer than `limit` bytes. `mapping` must hold distinct keys.
+std::optional<std::string> restore_by_length_within(std::string_view text, std::span<const MappingEntry> mapping,
+                                                    std::size_t limit);
+std::string restore_by_length(std::string_view text, std::span<const MappingEntry> mapping);
+
+}  // namespace textveil
