@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "regex/regex.hpp"
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "support/check.hpp"
 #include "support/split_input.hpp"
 #include "support/valid_utf8.hpp"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "restore.hpp"
+#include "restoring/restore.hpp"
 #include "support/check.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
