@@ -1,4 +1,4 @@
-#include "masking/masking.hpp"
+#include "masking/placeholder_labels.hpp"
 
 #include "unicode/unicode.hpp"
 

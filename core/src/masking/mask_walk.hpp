@@ -7,50 +7,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
-#include "heap_bytes.hpp"
 #include "textveil/detector.hpp"
 
 namespace textveil {
-
-// Placeholders are the type's label upper-cased, '_', and 32 random hex
-// digits. The upper-cased labels, made once per distinct label and looked
-// up by its view.
-class PlaceholderLabels {
- public:
-  const std::string& of(const EntityType& type);
-  // The labels are few and short: one node each.
-  std::size_t memory_bytes() const noexcept { return node_table_bytes(upper_labels_); }
-
- private:
-  struct LabelHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view label) const noexcept { return std::hash<std::string_view>{}(label); }
-  };
-  std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>> upper_labels_;  // label -> upper-cased
-};
-
-// The upper-cased labels of one detection's entities, by their type index:
-// one look-up per type rather than one per placeholder.
-class SpanLabels {
- public:
-  SpanLabels(const DetectedSpans& detected, PlaceholderLabels& labels)
-      : detected_(&detected), labels_(&labels), by_type_(detected.types.size(), nullptr) {}
-
-  const std::string& of(const EntitySpan& e) {
-    const std::string*& label = by_type_[e.type];
-    if (label == nullptr) label = &labels_->of(detected_->types[e.type]);
-    return *label;
-  }
-
- private:
-  const DetectedSpans* detected_;
-  PlaceholderLabels* labels_;
-  std::vector<const std::string*> by_type_;
-};
 
 // The size of `text` with each entity replaced by its placeholder: the
 // masked size, unless known values occur between entities too (rare).

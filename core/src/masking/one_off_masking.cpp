@@ -1,0 +1,113 @@
+// A one-off call's masking: the known values are the ones detected in this
+// text, so a value glued to letters is masked as well. Since inserted
+// placeholders are never searched again, no value can break one, and no
+// value can be split by another: restoring the result with its mapping
+// gives back the input.
+#include "masking/one_off_masking.hpp"
+
+#include <string>
+
+#include "literal/growing_literal_index.hpp"
+#include "masking/mask_walk.hpp"
+#include "masking/placeholder_labels.hpp"
+#include "random/uuid.hpp"
+#include "replacement_growth.hpp"
+
+namespace textveil::masking {
+
+namespace {
+
+struct DistinctValues {
+  std::vector<std::uint32_t> first_entity;     // per value, in order of first occurrence
+  std::vector<std::uint32_t> value_of_entity;  // index into first_entity
+};
+
+// Also the searcher of the text between entities: an index that holds
+// exactly these values, whatever their number or length.
+DistinctValues distinct_values(std::string_view text, const std::vector<EntitySpan>& entities,
+                               literal::GrowingLiteralIndex& index) {
+  DistinctValues d;
+  d.value_of_entity.reserve(entities.size());
+  // Most values of a text are distinct; one that repeats wastes little.
+  index.reserve(entities.size());
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const std::string_view v = entities[i].text_in(text);
+    const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
+    if (added) d.first_entity.push_back(static_cast<std::uint32_t>(i));
+    d.value_of_entity.push_back(value);
+  }
+  return d;
+}
+
+// Each type's label is upper-cased once, by its index.
+StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
+  PlaceholderLabels labels;
+  SpanLabels span_labels(detected, labels);
+  std::size_t bytes = 0;
+  for (const std::uint32_t i : d.first_entity) {
+    bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
+  }
+  StringList out;
+  out.reserve(d.first_entity.size(), bytes);
+  random::UuidHexDraws uuids;
+  for (std::size_t k = 0; k < d.first_entity.size(); ++k) {
+    const EntitySpan& e = detected.entities[d.first_entity[k]];
+    out.push_back({span_labels.of(e), "_", uuids.next(d.first_entity.size() - k)});
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
+                                                          const CustomEntities* custom_entities,
+                                                          std::size_t max_output_bytes) {
+  CompactAnonymizationResult result;
+  if (text.empty()) return result;
+
+  PlaceholderLabels labels;
+  auto detected = detector.detect_spans(
+      text, custom_entities,
+      DetectionLimits{0, max_output_bytes,
+                      [&](const EntityType& type) { return labels.of(type).size() + 1 + random::kUuidHexLength; }});
+  if (!detected) return failure(std::move(detected).error());
+  result.detected = std::move(detected).value();
+  const std::vector<EntitySpan>& entities = result.detected.entities;
+  if (entities.empty()) {
+    if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
+    result.anonymized_text.assign(text);
+    return result;
+  }
+  DistinctValues d;
+  {
+    literal::GrowingLiteralIndex index;
+    d = distinct_values(text, entities, index);
+    result.placeholders = make_placeholders(result.detected, d);
+
+    const StringList& placeholders = result.placeholders;
+    const auto placeholder_of = [&](std::size_t id) { return placeholders[id]; };
+    const auto placeholder_of_entity = [&](std::size_t i) { return placeholders[d.value_of_entity[i]]; };
+    ReplacementGrowth growth;
+    for (std::size_t i = 0; i < d.first_entity.size(); ++i) {
+      growth.add(entities[d.first_entity[i]].text_in(text).size(), placeholders[i].size());
+    }
+    if (growth.bound(text.size()) > max_output_bytes &&
+        masked_size(text, entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
+      return failure(output_too_large(max_output_bytes));
+    }
+    const auto mask_gap = [&](std::string& out, std::string_view gap) {
+      append_masked_gap(out, gap, index, placeholder_of);
+    };
+    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap,
+                                           size_with_entities_masked(text, entities, placeholder_of_entity));
+  }  // the index goes before the values are copied out
+
+  std::size_t value_bytes = 0;
+  for (const std::uint32_t i : d.first_entity) value_bytes += entities[i].end - entities[i].start;
+  result.values.reserve(d.first_entity.size(), value_bytes);
+  for (const std::uint32_t i : d.first_entity) result.values.push_back(entities[i].text_in(text));
+  result.mapping_index = std::move(d.value_of_entity);
+  return result;
+}
+
+}  // namespace textveil::masking

@@ -1,0 +1,18 @@
+// Masking one text on its own: random placeholders, one per distinct
+// value, and the mapping back.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "textveil/anonymizer.hpp"
+
+namespace textveil::masking {
+
+// Fails only with OutputTooLarge: a masked text longer than
+// `max_output_bytes` is refused before it is built.
+Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
+                                                          const CustomEntities* custom_entities,
+                                                          std::size_t max_output_bytes);
+
+}  // namespace textveil::masking
