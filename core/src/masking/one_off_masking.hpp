@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textveil/anonymizer.hpp"
+#include "textveil/anonymization_result.hpp"
+#include "textveil/detector.hpp"
+#include "textveil/engine_error.hpp"
+#include "textveil/result.hpp"
 
 namespace textveil::masking {
 
