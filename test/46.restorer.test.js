@@ -12,21 +12,9 @@ const { text: collect } = require('node:stream/consumers');
 const { thrown } = require('./support/thrown');
 const { Anonymizer, Restorer } = require('textveil');
 const { mulberry32 } = require('./support/mulberry32.cjs');
+const { writeInPieces } = require('./support/write-in-pieces.cjs');
 
 const anonymizer = new Anonymizer(['email', 'phone', 'url']);
-
-
-// Cuts at random UTF-16 indexes: inside placeholders, and between the two
-// halves of a surrogate pair.
-function writeInPieces(restorer, text, rng) {
-  let out = '';
-  for (let at = 0; at < text.length;) {
-    const n = Math.floor(rng() * 8);
-    out += restorer.write(text.slice(at, at + n));
-    at += n;
-  }
-  return out + restorer.end();
-}
 
 const masked = anonymizer.anonymizeWithCustom(
   'Ann 😀 <ann@example.com> https://ex.org/ü?q=1 555-123-4567 Ann😀Ann ann@example.comé',
@@ -63,15 +51,6 @@ test('write() hands out restored text as soon as no key can still begin in it', 
   assert.equal(restorer.write(`${key.slice(9)}, hello`), `${value}, hello`);
   assert.equal(restorer.write(' world'), ' world');
   assert.equal(restorer.end(), '');
-});
-
-test('a restorer with a million keys restores a text in pieces', () => {
-  const mapping = {};
-  for (let i = 0; i < 1_000_000; i++) mapping[`K_${i.toString(16).padStart(32, '0')}`] = `v${i}`;
-  const restorer = new Restorer(mapping);
-  const text = `a K_${(999_999).toString(16).padStart(32, '0')} b K_${'0'.repeat(32)}`;
-  assert.equal(restorer.restore(text), 'a v999999 b v0');
-  assert.equal(writeInPieces(restorer, text, mulberry32(1)), 'a v999999 b v0');
 });
 
 test('the stream restores Buffers cut inside UTF-8 sequences, and strings', async () => {

@@ -33,12 +33,12 @@ run_cpp() {
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 }
 
-# Files of the suite left out: 05 runs the C++ regex tool against V8 (its
-# one detection test is also in 30), 85 type-checks the declarations with
-# tsc (minutes under the sanitizer runtime, for nothing the addon does), 95
-# installs the packed package with an unsanitized prebuild.
+# Files left out: 05 runs the C++ regex tool against V8 (its one detection
+# test is also in 30); of test/long, the tsc run (minutes under the
+# sanitizer runtime, for nothing the addon does) and the packed package
+# (installed with an unsanitized prebuild).
 js_files_loading_the_addon() {
-  ls test/*.test.js | grep -v -e '/05\.regex-v8-differential\.' -e '/85\.types\.' -e '/95\.package\.'
+  ls test/*.test.js test/long/*.test.js | grep -v -e '/05\.regex-v8-differential\.' -e '/long/85\.types' -e '/long/95\.package\.'
 }
 
 run_addon() {

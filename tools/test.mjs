@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The quick loop: the one local build (tools/build.mjs), then the suites
 // named on the command line: `cpp`, `js`, or both when none is named.
+// `long` is the slow JavaScript tests in test/long, which CI runs.
 // Building first every time means a C++ edit is never tested against a
 // stale addon; a warm build is a no-op of a few seconds.
 import fs from 'node:fs';
@@ -25,8 +26,8 @@ function testFiles(dir) {
 const wanted = process.argv.slice(2);
 const suites = wanted.length === 0 ? ['cpp', 'js'] : wanted;
 for (const suite of suites) {
-  if (suite !== 'cpp' && suite !== 'js') {
-    console.error(`unknown suite '${suite}' (cpp, js)`);
+  if (suite !== 'cpp' && suite !== 'js' && suite !== 'long') {
+    console.error(`unknown suite '${suite}' (cpp, js, long)`);
     process.exit(2);
   }
 }
@@ -37,6 +38,7 @@ for (const suite of suites) {
   if (suite === 'cpp') {
     runOrExit('ctest', ['--test-dir', buildDir, '--output-on-failure', '--no-tests=error', '-j', jobs]);
   } else {
-    runOrExit(process.execPath, ['--test', `--test-concurrency=${jobs}`, ...testFiles('test')]);
+    const dir = suite === 'js' ? 'test' : 'test/long';
+    runOrExit(process.execPath, ['--test', `--test-concurrency=${jobs}`, ...testFiles(dir)]);
   }
 }
