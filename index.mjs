@@ -3,3 +3,7 @@
 import textveil from './index.js';
 
 export const { Anonymizer, AnonymizerSession, Restorer, toStringOffsets } = textveil;
+
+// index.d.ts describes a CommonJS module, so TypeScript lets
+// `import textveil from 'textveil'` compile; this makes it run.
+export default textveil;

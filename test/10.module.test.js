@@ -14,8 +14,17 @@ test('the addon exports Anonymizer and the package\'s internals; the CommonJS an
   const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'];
   assert.deepEqual(Reflect.ownKeys(textveil), names);
   const esm = await import('textveil');
-  assert.deepEqual(Object.keys(esm).sort(), names);
+  assert.deepEqual(Object.keys(esm).sort(), [...names, 'default'].sort());
   for (const name of names) assert.equal(esm[name], textveil[name], name);
+  // `import textveil from 'textveil'` type-checks against index.d.ts, so it must run too.
+  assert.deepEqual(Reflect.ownKeys(esm.default), names);
+  for (const name of names) assert.equal(esm.default[name], textveil[name], name);
+});
+
+test('package.json is exported, for tools that read the version', () => {
+  const fs = require('node:fs');
+  const own = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'package.json'), 'utf8'));
+  assert.equal(require('textveil/package.json').version, own.version);
 });
 
 test('Anonymizer is a class named Anonymizer with its prototype methods and no statics', () => {
