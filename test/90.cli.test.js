@@ -104,6 +104,8 @@ test('errors: exit status 2 for usage, 1 for failures, with a message and no val
       message: /unknown entity type 'name'.*valid names: url, email, credit_card, ip_address, ssn, phone, all, none/,
     },
     { args: ['mask', '--types', 'creditcard', ticket], status: 2, message: /unknown entity type 'creditcard'/ },
+    { args: ['mask', '--types', 'ssn,none', ticket], status: 2, message: /'none' in --types cannot go with other types \('ssn'\)/ },
+    { args: ['mask', '--types', 'None,all', ticket], status: 2, message: /'none' in --types cannot go with other types \('all'\)/ },
     { args: ['mask', '--jobs', '0', ticket], status: 2, message: /--jobs takes a whole number/ },
     { args: ['mask', '-m', 'same', '--entities', 'same', ticket], status: 2, message: /name the same file/ },
     { args: ['restore', ticket], status: 2, message: /restore needs --mapping/ },
