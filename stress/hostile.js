@@ -204,6 +204,7 @@ const CASES = [
   },
   {
     name: 'holes in a term list',
+    // eslint-disable-next-line no-sparse-arrays -- the hole is the input under test
     call: () => anonymizer.anonymizeWithCustom(TEXT, { name: ['Ann', , 'Bob'] }),
     coded: true,
   },

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The long forms CI runs after `npm test`: the slow JavaScript tests in
-# test/long (tsc over the declarations, a million-key restorer, the packed
-# package installed without a compiler), the Node.js version matrix, the
-# fuzz targets (committed seeds, then a fixed number of inputs from a fixed
-# seed), the suites under the sanitizers and valgrind, and the stress
-# scripts. Each step says how long it took; the first failure ends the run.
+# The long forms CI runs after `npm test`: eslint over the JavaScript, the
+# slow JavaScript tests in test/long (tsc over the declarations, a
+# million-key restorer, the packed package installed without a compiler),
+# the Node.js version matrix, the fuzz targets (committed seeds, then a fixed
+# number of inputs from a fixed seed), the suites under the sanitizers and
+# valgrind, and the stress scripts. Each step says how long it took; the
+# first failure ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ step() {
   echo "== $name: done in $((SECONDS - start)) s"
 }
 
+step "lint" npm run --silent lint
 step "slow JavaScript tests" node tools/test.mjs long
 step "Node.js versions" bash tools/node-versions-smoke.sh
 step "fuzz" bash tools/fuzz.sh --ci

@@ -49,6 +49,7 @@ function measureOne(file) {
   const { anonymizedText, mapping } = result;
   if (textOnly.length !== anonymizedText.length) throw new Error(`${file}: anonymizeText differs from anonymize`);
   const values = Object.keys(mapping).length;
+  // eslint-disable-next-line no-useless-assignment -- lets the entities be collected before deanonymize is timed
   result = null;
   let restored;
   const deanonymizeMs = bestOf(runs, () => {
