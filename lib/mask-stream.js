@@ -6,29 +6,12 @@
 // breaks keeps k lines back) and masks each piece once; this side decodes
 // Buffers. Memory: the longest line plus one chunk (plus k lines).
 const { Transform } = require('node:stream');
-const { firstInvalidByte } = require('./utf8-errors');
+const { createChunkDecoder, Utf8Failure } = require('./chunk-decoder');
 
-const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-
-// Bytes of `bytes` up to the start of a final sequence that is cut short.
-function completeLength(bytes) {
-  const n = bytes.length;
-  let i = n - 1;
-  let continuation = 0;
-  while (i >= 0 && continuation < 3 && (bytes[i] & 0xc0) === 0x80) {
-    i--;
-    continuation++;
-  }
-  if (i < 0) return n;
-  const lead = bytes[i];
-  const needs = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-  return needs > n - i ? i : n;
-}
-
-function notUtf8(offset, validText = '') {
-  const error = new Error(`Input is not UTF-8: a bad byte sequence at byte ${offset}`);
+function notUtf8(failure) {
+  const error = new Error(`Input is not UTF-8: a bad byte sequence at byte ${failure.offset}`);
   error.code = 'InvalidArg';
-  return { error, validText };
+  return error;
 }
 
 function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, options = {}) {
@@ -36,8 +19,7 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
   const { customEntities } = options ?? {};
   const session = options?.session ?? startSession(anonymizer);
   const handle = maskStreamCreate(sessionHandleOf(session), customEntities);
-  let carry = null; // bytes of a sequence cut at a Buffer's end
-  let bytesRead = 0; // bytes decoded before `carry`
+  const decoder = createChunkDecoder({ fatal: true });
   let highSurrogate = ''; // a string chunk's last unit, when a pair may be cut there
 
   // The engine takes UTF-8, so a surrogate pair is never split between writes.
@@ -52,25 +34,6 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
     return maskStreamWrite(handle, whole);
   }
 
-  function decode(chunk) {
-    if (typeof chunk === 'string') {
-      if (carry !== null) throw notUtf8(bytesRead);
-      return chunk;
-    }
-    const bytes = carry === null ? chunk : Buffer.concat([carry, chunk]);
-    const complete = completeLength(bytes);
-    let text;
-    try {
-      text = decoder.decode(bytes.subarray(0, complete));
-    } catch {
-      const bad = firstInvalidByte(bytes.subarray(0, complete));
-      throw notUtf8(bytesRead + bad, decoder.decode(bytes.subarray(0, bad)));
-    }
-    bytesRead += complete;
-    carry = complete === bytes.length ? null : Buffer.from(bytes.subarray(complete));
-    return text;
-  }
-
   const stream = new Transform({
     decodeStrings: false,
     transform(chunk, encoding, done) {
@@ -78,11 +41,11 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
       try {
         let text;
         try {
-          text = decode(chunk);
+          text = decoder.write(chunk);
         } catch (failure) {
-          if (failure.error === undefined) throw failure;
+          if (!(failure instanceof Utf8Failure)) throw failure;
           // The lines before the bad bytes still go out.
-          bad = failure.error;
+          bad = notUtf8(failure);
           text = failure.validText;
         }
         const out = write(text);
@@ -96,12 +59,12 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
     flush(done) {
       let out;
       try {
-        if (carry !== null) throw notUtf8(bytesRead).error;
+        decoder.end();
         const held = highSurrogate === '' ? '' : maskStreamWrite(handle, highSurrogate);
         highSurrogate = '';
         out = held + maskStreamEnd(handle);
       } catch (error) {
-        done(error);
+        done(error instanceof Utf8Failure ? notUtf8(error) : error);
         return;
       }
       done(null, out === '' ? undefined : out);

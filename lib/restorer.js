@@ -4,7 +4,7 @@
 // a piece's last UTF-16 unit when it is the first half of a surrogate pair,
 // so a pair cut in two is not read as two lone halves.
 const { Transform } = require('node:stream');
-const { StringDecoder } = require('node:string_decoder');
+const { createChunkDecoder } = require('./chunk-decoder');
 
 const FROM_HANDLE = Symbol('restorer handle');
 
@@ -43,18 +43,16 @@ function makeRestorerClass(internals) {
     }
 
     // String or Buffer chunks in (a Buffer may end inside a UTF-8
-    // sequence), restored UTF-8 out. A string chunk ends the sequence a
-    // Buffer left cut: its U+FFFD goes out first, or the string would
-    // overtake the held bytes.
+    // sequence), restored UTF-8 out.
     createStream() {
       const restorer = this;
-      const decoder = new StringDecoder('utf8');
+      const decoder = createChunkDecoder({ fatal: false });
       return new Transform({
         decodeStrings: false,
         transform(chunk, encoding, done) {
           let out;
           try {
-            out = restorer.write(typeof chunk === 'string' ? decoder.end() + chunk : decoder.write(chunk));
+            out = restorer.write(decoder.write(chunk));
           } catch (error) {
             done(error);
             return;

@@ -72,21 +72,40 @@ test('a term holding a line break is masked across chunks', async () => {
   assert.equal(stream.session.deanonymize(out), text);
 });
 
+// Writes `chunks` and ends; the error the stream fails with and what came out.
+async function failure(chunks) {
+  const stream = anonymizer.createMaskStream();
+  let out = '';
+  stream.on('data', (d) => (out += d));
+  const error = await new Promise((resolve) => {
+    stream.on('error', resolve);
+    for (const c of chunks) stream.write(c);
+    stream.end();
+  });
+  return { error, out };
+}
+
 test('bad UTF-8 is an error with its byte offset and no content; nothing after it is emitted', async () => {
   for (const [chunks, offset, emitted] of [
     [[Buffer.from('ok ann@example.com\nab'), Buffer.from([0x63, 0xff, 0x64, 0x0a])], 22, /^ok EMAIL_[0-9a-f]{32}\n$/],
     [[Buffer.from('\u00e9\n'), Buffer.from([0xe2, 0x82])], 3, /^\u00e9\n$/],
     [[Buffer.from([0xf0, 0x9f]), Buffer.from([0x98, 0x80, 0x0a, 0xc0, 0xaf])], 5, /^\u{1f600}\n$/u],
   ]) {
-    const stream = anonymizer.createMaskStream();
-    let out = '';
-    stream.on('data', (d) => (out += d));
-    const error = await new Promise((resolve) => {
-      stream.on('error', resolve);
-      for (const c of chunks) stream.write(c);
-      stream.end();
-    });
+    const { error, out } = await failure(chunks);
     assert.equal(error.code, 'InvalidArg');
+    assert.equal(error.message, `Input is not UTF-8: a bad byte sequence at byte ${offset}`);
+    assert.match(out, emitted);
+  }
+});
+
+test('bad UTF-8 after a sequence cut over several one-byte Buffers is found at the same byte', async () => {
+  const oneByteEach = (bytes) => [...bytes].map((b) => Buffer.from([b]));
+  for (const [chunks, offset, emitted] of [
+    [[...oneByteEach([0xf0, 0x9f]), Buffer.from([0x98, 0x80, 0x0a, 0xc0, 0xaf])], 5, /^\u{1f600}\n$/u],
+    [[Buffer.from('\u00e9\n'), ...oneByteEach([0xf0, 0x9f, 0x98]), 'x'], 3, /^\u00e9\n$/],
+    [[...oneByteEach(Buffer.from('a\n\u20ac\n')), ...oneByteEach([0xe2, 0x82])], 6, /^a\n\u20ac\n$/],
+  ]) {
+    const { error, out } = await failure(chunks);
     assert.equal(error.message, `Input is not UTF-8: a bad byte sequence at byte ${offset}`);
     assert.match(out, emitted);
   }
