@@ -1,7 +1,7 @@
 'use strict';
 
 const { UsageError } = require('./cli-errors');
-const { parseArgs } = require('./parse-args');
+const { parseCommandArgs } = require('./parse-args');
 const { MASK_HELP } = require('./help');
 const { parseEntityTypes } = require('./entity-types');
 const { readTermsFile, termsSpanLines } = require('./terms-file');
@@ -17,23 +17,19 @@ const { parseJobs, chunkBytesFromEnvironment } = require('./settings');
 
 const STDOUT = '-';
 
+// Besides --mapping, --quiet and --help, which both commands take.
 const OPTIONS = {
   types: { value: true },
   terms: { value: true },
-  mapping: { value: true, short: 'm' },
   entities: { value: true },
   force: { short: 'f' },
   jobs: { value: true, short: 'j' },
-  quiet: { short: 'q' },
-  help: { short: 'h' },
 };
 
 async function runMask(argv) {
-  const { options, operands } = parseArgs(argv, OPTIONS, 'mask');
-  if (options.help) {
-    process.stdout.write(MASK_HELP);
-    return;
-  }
+  const parsed = parseCommandArgs(argv, 'mask', OPTIONS, MASK_HELP);
+  if (parsed === null) return;
+  const { options, operands } = parsed;
   const types = parseEntityTypes(options.types);
   const jobs = parseJobs(options.jobs);
   let chunkBytes = chunkBytesFromEnvironment();

@@ -37,4 +37,20 @@ function parseArgs(argv, spec, command) {
   return { options, operands };
 }
 
-module.exports = { parseArgs };
+// Both commands take these.
+const SHARED_OPTIONS = {
+  mapping: { value: true, short: 'm' },
+  quiet: { short: 'q' },
+  help: { short: 'h' },
+};
+
+// A command's own options and the shared ones. With --help, its `help` is
+// printed and null returned: nothing else is checked or run.
+function parseCommandArgs(argv, command, ownOptions, help) {
+  const parsed = parseArgs(argv, { ...ownOptions, ...SHARED_OPTIONS }, command);
+  if (!parsed.options.help) return parsed;
+  process.stdout.write(help);
+  return null;
+}
+
+module.exports = { parseArgs, parseCommandArgs };

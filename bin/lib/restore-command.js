@@ -2,7 +2,7 @@
 
 const { Restorer } = require('../../index.js');
 const { Failure, UsageError } = require('./cli-errors');
-const { parseArgs } = require('./parse-args');
+const { parseCommandArgs } = require('./parse-args');
 const { RESTORE_HELP } = require('./help');
 const { readMappingFile } = require('./mapping-file');
 const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
@@ -11,18 +11,10 @@ const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
 const { chunkBytesFromEnvironment } = require('./settings');
 
-const OPTIONS = {
-  mapping: { value: true, short: 'm' },
-  quiet: { short: 'q' },
-  help: { short: 'h' },
-};
-
 async function runRestore(argv) {
-  const { options, operands } = parseArgs(argv, OPTIONS, 'restore');
-  if (options.help) {
-    process.stdout.write(RESTORE_HELP);
-    return;
-  }
+  const parsed = parseCommandArgs(argv, 'restore', {}, RESTORE_HELP);
+  if (parsed === null) return;
+  const { options, operands } = parsed;
   if (options.mapping === undefined) throw new UsageError('restore needs --mapping FILE', 'restore');
   const chunkBytes = chunkBytesFromEnvironment();
   // Read and compiled once; each input goes through it in pieces, which

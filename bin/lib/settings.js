@@ -5,9 +5,13 @@ const { UsageError } = require('./cli-errors');
 const DEFAULT_CHUNK_BYTES = 4 * 1024 * 1024;
 const MAX_JOBS = 256;
 
+// Digits only: Number() would also take a sign, a point, an exponent or
+// white space.
+const wholeNumber = (value) => (/^\d+$/.test(value) ? Number(value) : NaN);
+
 function parseJobs(value) {
   if (value === undefined) return 1;
-  const jobs = /^\d+$/.test(value) ? Number(value) : NaN;
+  const jobs = wholeNumber(value);
   if (!(jobs >= 1 && jobs <= MAX_JOBS)) throw new UsageError(`--jobs takes a whole number from 1 to ${MAX_JOBS}`, 'mask');
   return jobs;
 }
@@ -17,7 +21,7 @@ function parseJobs(value) {
 function chunkBytesFromEnvironment(environment = process.env) {
   const value = environment.TEXTVEIL_CHUNK_BYTES;
   if (value === undefined || value === '') return DEFAULT_CHUNK_BYTES;
-  const bytes = /^\d+$/.test(value) ? Number(value) : NaN;
+  const bytes = wholeNumber(value);
   if (!(bytes >= 1 && Number.isSafeInteger(bytes))) {
     throw new UsageError('TEXTVEIL_CHUNK_BYTES must be a whole number of bytes, 1 or more');
   }
