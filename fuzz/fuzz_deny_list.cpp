@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view moves = parts.size() > 2 ? parts[2] : std::string_view();
 
   const auto first = first_at_each_start(terms, text);
-  textveil::literal::LiteralSearcher searcher(terms, textveil::literal::MatchKind::FirstAtEachStart);
+  using textveil::literal::LiteralSearcher;
+  LiteralSearcher searcher(terms, LiteralSearcher::Question::FirstAtEachStart);
   textveil::literal::FirstMatchCursor cursor(searcher, text, block);
   std::size_t p = 0;
   for (std::size_t step = 0;; ++step) {

@@ -56,7 +56,7 @@ std::string describe(const std::vector<std::string>& patterns, std::string_view 
 
 AhoCorasick build(const std::vector<std::string>& patterns, Layout layout) {
   const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-  return AhoCorasick(views, AhoCorasick::MatchKind::Both, layout);
+  return AhoCorasick(views, AhoCorasick::Questions::Both, layout);
 }
 
 std::vector<Hit> overlapping(const AhoCorasick& searcher, std::string_view text) {
@@ -253,15 +253,15 @@ TEST(AhoCorasickDifferential, AgreesWithNaiveOnRandomSmallCases) {
 
 // A searcher built for one kind of search answers it as one built for both,
 // and holds one automaton's memory, not two.
-TEST(AhoCorasickDifferential, OneMatchKindBuildsOneAutomatonAndAnswersAsBoth) {
+TEST(AhoCorasickDifferential, OneQuestionBuildsOneAutomatonAndAnswersAsBoth) {
   const Alphabet& ab = kAlphabets[0];
   std::mt19937 rng(3);
   for (int round = 0; round < 100; ++round) {
     const std::vector<std::string> patterns = random_patterns(ab, rng);
     const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-    const AhoCorasick both(views, AhoCorasick::MatchKind::Both);
-    const AhoCorasick overlapping_only(views, AhoCorasick::MatchKind::Overlapping);
-    const AhoCorasick leftmost_only(views, AhoCorasick::MatchKind::LeftmostLongest);
+    const AhoCorasick both(views, AhoCorasick::Questions::Both);
+    const AhoCorasick overlapping_only(views, AhoCorasick::Questions::Overlapping);
+    const AhoCorasick leftmost_only(views, AhoCorasick::Questions::LeftmostLongest);
     for (int t = 0; t < 4; ++t) {
       const std::string text = random_text(ab, patterns, rng, 40);
       EXPECT_EQ(overlapping(overlapping_only, text), overlapping(both, text));
@@ -314,7 +314,7 @@ TEST(AhoCorasickDifferential, LargeTermListGetsSparseLayoutAndFindsPlantedTerms)
 
 AhoCorasick build_first_at_start(const std::vector<std::string>& patterns, Layout layout) {
   const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-  return AhoCorasick(views, AhoCorasick::MatchKind::FirstAtEachStart, layout);
+  return AhoCorasick(views, AhoCorasick::Questions::FirstAtEachStart, layout);
 }
 
 // Random sets as above, and sets in many lengths that are prefixes and

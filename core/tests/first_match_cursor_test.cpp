@@ -125,7 +125,7 @@ TEST(FirstMatchCursor, AgreesWithNaiveSearchWhereverPGoes) {
       const std::vector<std::string_view> needles(owned.begin(), owned.end());
       const std::string text = text_around(rng, owned);
       const std::size_t block = std::size_t{1} << (rng() % 7);
-      LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+      LiteralSearcher searcher(needles, LiteralSearcher::Question::FirstAtEachStart);
       FirstMatchCursor cursor(searcher, text, block);
       SCOPED_TRACE("block " + std::to_string(block) + ", text " + text);
       std::size_t p = 0;
@@ -160,7 +160,7 @@ TEST(FirstMatchCursor, TheAutomatonTakesOverWhereTheTextSharesPrefixesInManyLeng
   for (int k = 0; k < 40; ++k) plain += k % 3 == 0 ? "names " : k % 3 == 1 ? "xyzw" : "q aab ";
   const std::string text = plain + std::string(500, 'a') + "b " + plain;
 
-  LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+  LiteralSearcher searcher(needles, LiteralSearcher::Question::FirstAtEachStart);
   FirstMatchCursor cursor(searcher, text, 16);
   std::vector<LiteralMatch> got;
   std::size_t p = 0;
@@ -179,7 +179,7 @@ TEST(FirstMatchCursor, TheAutomatonTakesOverWhereTheTextSharesPrefixesInManyLeng
 
 TEST(FirstMatchCursor, SearchesOnlyTheBlocksThatPFallsIn) {
   const std::vector<std::string_view> needles{"a"};
-  LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+  LiteralSearcher searcher(needles, LiteralSearcher::Question::FirstAtEachStart);
   const std::string text(10000, 'a');
   FirstMatchCursor cursor(searcher, text, 16);
   EXPECT_EQ(cursor.next_from(0), (LiteralMatch{0, 0, 1}));
@@ -194,7 +194,7 @@ TEST(FirstMatchCursor, SearchesOnlyTheBlocksThatPFallsIn) {
 // searched again.
 TEST(FirstMatchCursor, SearchesNoBlockTwiceWhenPStaysBehindTheMatch) {
   const std::vector<std::string_view> needles{"ab"};
-  LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+  LiteralSearcher searcher(needles, LiteralSearcher::Question::FirstAtEachStart);
   const std::string text = std::string(1000, 'z') + "ab" + std::string(1000, 'z') + "ab";
   FirstMatchCursor cursor(searcher, text, 16);
   EXPECT_EQ(cursor.next_from(0), (LiteralMatch{0, 1000, 1002}));

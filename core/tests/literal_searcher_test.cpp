@@ -103,7 +103,7 @@ TEST(LiteralSearcher, FirstAtEachStartNamesTheSmallestIdAtEveryStart) {
     const std::size_t min = round % 3 == 0 ? 1 : 2;
     const std::vector<std::string> owned = distinct_words(rng, count, "abc", min, 7);
     const std::vector<std::string_view> needles(owned.begin(), owned.end());
-    LiteralSearcher searcher(needles, MatchKind::FirstAtEachStart);
+    LiteralSearcher searcher(needles, LiteralSearcher::Question::FirstAtEachStart);
     const std::string text = word_over(rng, "abc", 0, 40);
     std::vector<Hit> got;
     FirstMatchCursor cursor(searcher, text);
@@ -163,7 +163,7 @@ TEST(LiteralSearcher, LeftmostLongestViewsAgreeWithNaiveSearch) {
     for (int round = 0; round < 1500; ++round) {
       const std::vector<std::string> owned = c.make(rng);
       const std::vector<std::string_view> keys(owned.begin(), owned.end());
-      const LiteralSearcher searcher(keys, MatchKind::LeftmostLongest);
+      const LiteralSearcher searcher(keys, LiteralSearcher::Question::LeftmostLongest);
       ASSERT_EQ(searcher.placeholder_keys() != nullptr, c.shaped);
       const std::string text = text_around(rng, owned);
       std::vector<Hit> leftmost, every;

@@ -239,7 +239,7 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
       }
     }
     if (!terms.empty()) {
-      searcher.emplace(terms, literal::MatchKind::FirstAtEachStart);
+      searcher.emplace(terms, literal::LiteralSearcher::Question::FirstAtEachStart);
       custom.emplace(*searcher, text);
     }
   }

@@ -349,12 +349,12 @@ struct AhoCorasick::Tables {
   Automaton reverse;
 };
 
-AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, MatchKind kind, Layout layout) {
+AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, Questions questions, Layout layout) {
   auto tables = std::make_unique<Tables>();
   tables->pattern_count = patterns.size();
-  tables->first_listed = kind == MatchKind::FirstAtEachStart;
-  const bool want_forward = kind == MatchKind::Overlapping || kind == MatchKind::Both;
-  const bool want_reverse = kind != MatchKind::Overlapping;
+  tables->first_listed = questions == Questions::FirstAtEachStart;
+  const bool want_forward = questions == Questions::Overlapping || questions == Questions::Both;
+  const bool want_reverse = questions != Questions::Overlapping;
 
   Trie forward;
   if (want_forward) forward = build_trie(patterns);

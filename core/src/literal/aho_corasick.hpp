@@ -1,8 +1,8 @@
 // Searches a text for many fixed byte strings at once (Aho–Corasick).
 // Restoring with keys of many lengths wants leftmost-longest
 // non-overlapping occurrences, or every occurrence, and asks the two cheap
-// questions at the bottom (MatchKind::Both); deny lists want the
-// first-listed term at each start (MatchKind::FirstAtEachStart).
+// questions at the bottom (Questions::Both); deny lists want the
+// first-listed term at each start (Questions::FirstAtEachStart).
 //
 // Patterns are byte strings compared byte for byte; pattern ids are their
 // indexes in the constructor's list. Empty patterns keep their id but are
@@ -41,11 +41,11 @@ class AhoCorasick {
   // LeftmostLongest serves for_each_leftmost_longest; FirstAtEachStart
   // serves for_each_first_at_start. Asking a searcher what it was not
   // built for finds nothing.
-  enum class MatchKind { Overlapping, LeftmostLongest, Both, FirstAtEachStart };
+  enum class Questions { Overlapping, LeftmostLongest, Both, FirstAtEachStart };
 
   // The views are read during construction only. Total pattern bytes must
   // stay below 4 GiB (state ids are 32-bit).
-  explicit AhoCorasick(std::span<const std::string_view> patterns, MatchKind kind = MatchKind::Both,
+  explicit AhoCorasick(std::span<const std::string_view> patterns, Questions questions = Questions::Both,
                        Layout layout = Layout::Automatic);
   ~AhoCorasick();
   AhoCorasick(AhoCorasick&&) noexcept;

@@ -27,9 +27,9 @@ LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles)
   }
 }
 
-LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind)
+LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, Question question)
     : LiteralSearcher(needles) {
-  if (kind == MatchKind::FirstAtEachStart) {
+  if (question == Question::FirstAtEachStart) {
     index_ = std::make_unique<GrowingLiteralIndex>();
     index_->reserve(needles_.size());
     for (std::uint32_t id = 0; id < needles_.size(); ++id) index_->add(needles_[id], id);
@@ -42,7 +42,7 @@ LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, Matc
   table_ = std::make_unique<KeyTable>(needles_);
   if (table_->usable()) return;
   table_.reset();
-  automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::MatchKind::Both);
+  automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::Questions::Both);
 }
 
 bool LiteralSearcher::try_placeholder_keys() {
@@ -85,7 +85,7 @@ void LiteralSearcher::first_at_each_start(std::string_view text, std::size_t fro
     // automaton, this range again included.
     out.clear();
     index_.reset();
-    automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::MatchKind::FirstAtEachStart);
+    automaton_ = std::make_unique<AhoCorasick>(needles_, AhoCorasick::Questions::FirstAtEachStart);
   }
   // The automaton answers from the range's end back.
   automaton_->for_each_first_at_start(text, from, to, add);

@@ -1,7 +1,7 @@
 // The one way into the literal searchers: a fixed set of needles and what
 // will be asked of them choose the structure, and only that is built.
 //
-//   MatchKind::FirstAtEachStart (deny lists): at every start where some
+//   Question::FirstAtEachStart (deny lists): at every start where some
 //     needle occurs, the one listed first, asked for a range of starts at a
 //     time (FirstMatchCursor walks a text that way). A prefix-filtered
 //     index costs next to nothing to build and skips most of a text; but a
@@ -10,7 +10,7 @@
 //     units a start, an automaton over the reversed needles takes over,
 //     which answers each start in one step however many needles and
 //     lengths there are.
-//   MatchKind::LeftmostLongest (keys to replace): the leftmost-longest
+//   Question::LeftmostLongest (keys to replace): the leftmost-longest
 //     occurrences, every occurrence, and whether occurrences can overlap at
 //     all. Keys of the placeholder shape are found by that shape; keys in a
 //     few lengths by a hash look-up per length; any other set takes an
@@ -37,8 +37,6 @@
 #include "literal/placeholder_keys.hpp"
 
 namespace textveil::literal {
-
-enum class MatchKind { FirstAtEachStart, LeftmostLongest };
 
 struct LiteralMatch {
   std::uint32_t id;
@@ -124,7 +122,9 @@ struct ShapeKeys {
 
 class LiteralSearcher {
  public:
-  LiteralSearcher(std::span<const std::string_view> needles, MatchKind kind);
+  enum class Question { FirstAtEachStart, LeftmostLongest };
+
+  LiteralSearcher(std::span<const std::string_view> needles, Question question);
   // LeftmostLongest over keys of the placeholder shape, or nothing when
   // they do not all have it or two share a tail (so keys that come back
   // are distinct: a caller may skip looking for repeats).

@@ -14,10 +14,10 @@ std::size_t Dfa::KeyHash::operator()(const Key& k) const noexcept {
   return static_cast<std::size_t>(h);
 }
 
-Dfa::Dfa(const Program& prog, const Alphabet& alphabet, MatchKind kind, std::size_t max_states)
+Dfa::Dfa(const Program& prog, const Alphabet& alphabet, Prefers prefers, std::size_t max_states)
     : prog_(&prog),
       alphabet_(&alphabet),
-      kind_(kind),
+      prefers_(prefers),
       max_states_(max_states),
       stride_(static_cast<std::uint32_t>(alphabet.class_count() + 2)),
       mark_(prog.insts.size(), 0) {}
@@ -63,7 +63,7 @@ void Dfa::add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool re
 }
 
 std::uint32_t Dfa::intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags, std::uint32_t pattern) {
-  if (kind_ == MatchKind::Longest) std::sort(pcs.begin(), pcs.end());
+  if (prefers_ == Prefers::Longest) std::sort(pcs.begin(), pcs.end());
   if (pcs.empty()) flags |= kDead;
   Key key{pcs, flags, pattern};
   auto it = ids_.find(key);
@@ -107,7 +107,7 @@ std::uint32_t Dfa::compute(std::uint32_t state, std::uint32_t symbol) {
   for (std::uint32_t pc : resolved_) {
     const Inst& in = prog_->insts[pc];
     if (in.op == Op::Match) {
-      if (kind_ == MatchKind::LeftmostFirst) {
+      if (prefers_ == Prefers::LeftmostFirst) {
         matched = true;
         pattern = in.set;
         break;

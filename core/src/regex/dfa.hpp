@@ -31,13 +31,16 @@
 
 namespace textveil::regex {
 
-enum class MatchKind { LeftmostFirst, Longest };
-
 inline constexpr std::uint32_t kUnknownState = 0xFFFFFFFFu;
 
 class Dfa {
  public:
-  Dfa(const Program& prog, const Alphabet& alphabet, MatchKind kind, std::size_t max_states);
+  // Among matches from one start: the first in priority order, where a
+  // backtracker would stop, or the longest (the reverse scans, which find
+  // where a match starts).
+  enum class Prefers { LeftmostFirst, Longest };
+
+  Dfa(const Program& prog, const Alphabet& alphabet, Prefers prefers, std::size_t max_states);
 
   std::uint32_t stride() const noexcept { return stride_; }
   std::uint32_t end_symbol(bool word_beyond) const noexcept {
@@ -92,7 +95,7 @@ class Dfa {
 
   const Program* prog_;
   const Alphabet* alphabet_;
-  MatchKind kind_;
+  Prefers prefers_;
   std::size_t max_states_;
   std::uint32_t stride_;
   bool complete_ = false;

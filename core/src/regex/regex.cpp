@@ -50,12 +50,12 @@ struct CompiledRegex {
   CompiledRegex(const Node& prefilter_tree, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
         alphabet(std::move(a)),
-        forward(programs.forward, alphabet, MatchKind::LeftmostFirst, kCompleteStateBudget),
+        forward(programs.forward, alphabet, Dfa::Prefers::LeftmostFirst, kCompleteStateBudget),
         prefilter(Prefilter::from_tree(prefilter_tree)) {
     forward.build_complete(kCompleteWorkBudget);
     reverse.reserve(programs.reverse.size());
     for (const Program& r : programs.reverse) {
-      Dfa& d = reverse.emplace_back(r, alphabet, MatchKind::Longest, kCompleteStateBudget);
+      Dfa& d = reverse.emplace_back(r, alphabet, Dfa::Prefers::Longest, kCompleteStateBudget);
       reverse_complete = d.build_complete(kCompleteWorkBudget) && reverse_complete;
     }
     if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
@@ -221,7 +221,7 @@ struct CompiledRegex {
       end = forward_end_frozen(text, from);
     } else {
       if (!scratch.forward) {
-        scratch.forward.emplace(programs.forward, alphabet, MatchKind::LeftmostFirst, kLazyStateBudget);
+        scratch.forward.emplace(programs.forward, alphabet, Dfa::Prefers::LeftmostFirst, kLazyStateBudget);
       }
       end = forward_end_lazy(*scratch.forward, text, from);
     }
@@ -232,7 +232,7 @@ struct CompiledRegex {
     } else {
       if (scratch.reverse.empty()) scratch.reverse.resize(programs.reverse.size());
       auto& cache = scratch.reverse[end.pattern];
-      if (!cache) cache.emplace(programs.reverse[end.pattern], alphabet, MatchKind::Longest, kLazyStateBudget);
+      if (!cache) cache.emplace(programs.reverse[end.pattern], alphabet, Dfa::Prefers::Longest, kLazyStateBudget);
       start = reverse_start<false>(*cache, text, end.at, from);
     }
     if (start == kNoMatch) {

@@ -58,7 +58,7 @@ CompiledKeys::CompiledKeys(Mapping mapping, Use use) {
   if (!searcher_) {
     keys = keys_of(entries_);
     if (std::any_of(keys.begin(), keys.end(), [](std::string_view k) { return k.empty(); })) return;
-    searcher_.emplace(keys, literal::MatchKind::LeftmostLongest);
+    searcher_.emplace(keys, literal::LiteralSearcher::Question::LeftmostLongest);
   }
   shaped_ = searcher_->placeholder_keys();
   one_pass_possible_ = !searcher_->visit([](const auto& view) { return view.keys_overlap(); });
