@@ -303,21 +303,8 @@ std::optional<Match> Regex::Searcher::find(std::string_view text, std::size_t fr
 }
 
 std::vector<Match> Regex::find_all(std::string_view text) const {
-  std::vector<Match> out;
   CompiledRegex::Scratch scratch;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    auto m = impl_->find(text, pos, scratch);
-    if (!m) break;
-    out.push_back(*m);
-    if (m->end > m->start) {
-      pos = m->end;
-    } else {
-      if (m->end >= text.size()) break;
-      pos = m->end + unicode::utf8_unit_length(text, m->end);
-    }
-  }
-  return out;
+  return all_matches(text, [&](std::size_t from) { return impl_->find(text, from, scratch); });
 }
 
 std::string_view Regex::strategy() const noexcept {

@@ -24,6 +24,7 @@
 
 #include "regex/compile_error.hpp"
 #include "textveil/result.hpp"
+#include "unicode/utf8.hpp"
 
 namespace textveil::regex {
 
@@ -38,6 +39,27 @@ struct Match {
   std::size_t pattern = 0;  // which pattern of a set matched
   friend bool operator==(const Match&, const Match&) = default;
 };
+
+// Every match of `find(from)`, a search for the first match at or after
+// `from`, listed as find_all lists them. The tests' reference matcher lists
+// through this too, so comparing the two compares their searches.
+template <class Find>
+std::vector<Match> all_matches(std::string_view text, Find&& find) {
+  std::vector<Match> out;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::optional<Match> m = find(pos);
+    if (!m) break;
+    out.push_back(*m);
+    if (m->end > m->start) {
+      pos = m->end;
+    } else {
+      if (m->end >= text.size()) break;
+      pos = m->end + unicode::utf8_unit_length(text, m->end);
+    }
+  }
+  return out;
+}
 
 struct CompiledRegex;
 

@@ -86,20 +86,7 @@ std::optional<regex::Match> backtrack_find(const Node& root, std::string_view te
 }
 
 std::vector<regex::Match> backtrack_find_all(const Node& root, std::string_view text) {
-  std::vector<regex::Match> out;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    auto m = backtrack_find(root, text, pos);
-    if (!m) break;
-    out.push_back(*m);
-    if (m->end > m->start) {
-      pos = m->end;
-    } else {
-      if (m->end >= text.size()) break;
-      pos = m->end + unicode::utf8_unit_length(text, m->end);
-    }
-  }
-  return out;
+  return regex::all_matches(text, [&](std::size_t from) { return backtrack_find(root, text, from); });
 }
 
 }  // namespace textveil::testing
