@@ -247,6 +247,25 @@ struct Automaton {
     return fn(SparseStep{rows, row_count, sparse_states.data(), label.data()});
   }
 
+  // A forward search over bytes [0, n) from the root, which it leaves by a
+  // skip. After each byte, `visit(step, i, s)` sees the position and state
+  // and may move either on. Returns the last state.
+  template <class Visit>
+  std::uint32_t walk_forward(const unsigned char* bytes, std::size_t n, Visit&& visit) const {
+    return with_step([&](const auto& step) {
+      std::uint32_t s = kRoot;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (s == kRoot) {
+          i = skip_to_start(bytes, i, n);
+          if (i == n) break;
+        }
+        s = step(s, bytes[i]);
+        visit(step, i, s);
+      }
+      return s;
+    });
+  }
+
   template <class T>
   static std::size_t heap_bytes(const std::vector<T>& v) noexcept {
     return v.capacity() * sizeof(T);
@@ -409,20 +428,11 @@ void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) cons
   if (!tables_ || tables_->forward.empty()) return;
   const Automaton& a = tables_->forward;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  a.with_step([&](const auto& step) {
-    std::uint32_t s = kRoot;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (s == kRoot) {
-        i = a.skip_to_start(bytes, i, n);
-        if (i == n) break;
-      }
-      s = step(s, bytes[i]);
-      for (std::uint32_t t = step.answer(s); t != kNone; t = a.terminals[t].next) {
-        const Terminal& term = a.terminals[t];
-        for (std::uint32_t k = 0; k < term.id_count; ++k) {
-          sink.deliver(sink.target, a.ids[term.ids_begin + k], i + 1 - term.length, i + 1);
-        }
+  a.walk_forward(bytes, text.size(), [&](const auto& step, std::size_t i, std::uint32_t s) {
+    for (std::uint32_t t = step.answer(s); t != kNone; t = a.terminals[t].next) {
+      const Terminal& term = a.terminals[t];
+      for (std::uint32_t k = 0; k < term.id_count; ++k) {
+        sink.deliver(sink.target, a.ids[term.ids_begin + k], i + 1 - term.length, i + 1);
       }
     }
   });
@@ -493,26 +503,17 @@ AhoCorasick::ScanSummary AhoCorasick::scan(std::string_view text) const noexcept
   const Automaton& a = tables_->forward;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  return a.with_step([&](const auto& step) -> ScanSummary {
-    bool contains = false;
-    std::uint32_t s = kRoot;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (s == kRoot) {
-        i = a.skip_to_start(bytes, i, n);
-        if (i == n) break;
-      }
-      s = step(s, bytes[i]);
-      if (!contains && step.answer(s) != kNone) {
-        contains = true;
-        // Only the last max_length bytes can still shape the final state.
-        if (n - (i + 1) > a.max_length) {
-          i = n - a.max_length - 1;
-          s = kRoot;
-        }
-      }
+  bool contains = false;
+  const std::uint32_t last = a.walk_forward(bytes, n, [&](const auto& step, std::size_t& i, std::uint32_t& s) {
+    if (contains || step.answer(s) == kNone) return;
+    contains = true;
+    // Only the last max_length bytes can still shape the final state.
+    if (n - (i + 1) > a.max_length) {
+      i = n - a.max_length - 1;
+      s = kRoot;
     }
-    return {contains, a.extendable[s] != 0};
   });
+  return {contains, a.extendable[last] != 0};
 }
 
 }  // namespace textveil::literal
