@@ -4,10 +4,9 @@
 
 const NEW_SESSION = Symbol('new session');
 
-function makeSessionClass(internals, restorerFromHandle) {
+function makeSessionClass(internals, restorerFromHandle, buildResult) {
   const {
     sessionCreate, sessionAnonymize, sessionAnonymizeText, sessionDeanonymize, sessionMapping, sessionRestorer,
-    buildResult,
   } = internals;
 
   let handleOf;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checked_call.hpp"
+#include "convert.hpp"
 #include "wrap_registry.hpp"
 
 namespace textveil::binding {
@@ -43,6 +44,16 @@ BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value
   return static_cast<const WrappedAnonymizer*>(native);
 }
 
+BindingResult<TextCall> read_text_call(napi_env env, napi_callback_info info, std::size_t count) {
+  auto frame = read_call(env, info, count);
+  if (!frame) return failure(std::move(frame).error());
+  auto instance = unwrap_instance(env, frame.value().receiver);
+  if (!instance) return failure(std::move(instance).error());
+  auto text = read_text(env, frame.value().arguments[0]);
+  if (!text) return failure(std::move(text).error());
+  return TextCall{frame.value(), instance.value(), std::move(text).value()};
+}
+
 bool instance_is_live(const WrappedAnonymizer* instance) noexcept {
   return Instances::contains(instance);
 }
@@ -50,6 +61,5 @@ bool instance_is_live(const WrappedAnonymizer* instance) noexcept {
 MaybeBindingError wrap_instance(napi_env env, napi_value receiver, std::unique_ptr<WrappedAnonymizer> instance) {
   return Instances::wrap(env, receiver, std::move(instance), kWrapFailed);
 }
-
 
 }  // namespace textveil::binding

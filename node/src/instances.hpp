@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "errors.hpp"
 #include "textveil/anonymizer.hpp"
@@ -42,5 +43,15 @@ struct CallFrame {
 // Arguments the caller left out come back as undefined; at most as many as
 // CallFrame holds are read.
 BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count);
+
+// A method called on an instance with a text first: the sync and async
+// methods read their calls alike, so they fail alike.
+struct TextCall {
+  CallFrame frame;
+  const WrappedAnonymizer* instance = nullptr;
+  std::string text;
+};
+
+BindingResult<TextCall> read_text_call(napi_env env, napi_callback_info info, std::size_t count);
 
 }  // namespace textveil::binding

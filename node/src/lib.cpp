@@ -76,22 +76,18 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
 
 // anonymize(text) and anonymizeWithCustom(text, customEntities).
 BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes_custom) {
-  auto frame = read_call(env, info, takes_custom ? 2 : 1);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().receiver);
-  if (!instance) return failure(std::move(instance).error());
-  const Anonymizer& engine = *instance.value()->engine;
-  auto text = read_text(env, frame.value().arguments[0]);
-  if (!text) return failure(std::move(text).error());
+  auto call = read_text_call(env, info, takes_custom ? 2 : 1);
+  if (!call) return failure(std::move(call).error());
+  const Anonymizer& engine = *call.value().instance->engine;
   std::optional<CustomEntities> custom;
   if (takes_custom) {
-    auto read = read_custom_entities(env, frame.value().arguments[1]);
+    auto read = read_custom_entities(env, call.value().frame.arguments[1]);
     if (!read) return failure(std::move(read).error());
     custom = std::move(read).value();
   }
 
-  auto result = engine.anonymize_compact(text.value(), custom ? &*custom : nullptr, kMaxStringBytes);
-  release(text.value());  // not needed while the result is built
+  auto result = engine.anonymize_compact(call.value().text, custom ? &*custom : nullptr, kMaxStringBytes);
+  release(call.value().text);  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
 }
@@ -105,17 +101,13 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
 // The instance is not needed to restore, but a receiver without one still
 // fails: the method belongs to the class.
 BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 2);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().receiver);
-  if (!instance) return failure(std::move(instance).error());
-  const Anonymizer& engine = *instance.value()->engine;
-  auto text = read_text(env, frame.value().arguments[0]);
-  if (!text) return failure(std::move(text).error());
-  auto mapping = read_mapping(env, frame.value().arguments[1]);
+  auto call = read_text_call(env, info, 2);
+  if (!call) return failure(std::move(call).error());
+  const Anonymizer& engine = *call.value().instance->engine;
+  auto mapping = read_mapping(env, call.value().frame.arguments[1]);
   if (!mapping) return failure(std::move(mapping).error());
 
-  auto restored = engine.deanonymize(text.value(), std::move(mapping).value(), kMaxStringBytes);
+  auto restored = engine.deanonymize(call.value().text, std::move(mapping).value(), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
@@ -138,68 +130,36 @@ struct MethodEntry {
   napi_callback callback;
 };
 
-// The masking methods return packed results to JavaScript wrappers that
-// build the result objects, and the async ones need a wrapper for their
-// promise (result_builder.hpp); deanonymize returns its string itself.
-constexpr std::array<MethodEntry, kBuiltMethodCount> kWrappedNatives = {{
+// The native side of the class's methods, which lib/anonymizer.js defines
+// on the prototype: there the masking methods build the result objects
+// from the packed results these return, and the async ones make the
+// promise these settle (async.hpp). deanonymize is the method itself.
+constexpr std::array<MethodEntry, 6> kMethodNatives = {{
     {"anonymize", anonymize_callback},
     {"anonymizeWithCustom", anonymize_with_custom_callback},
     {"anonymizeAsync", anonymize_async_callback},
     {"anonymizeWithCustomAsync", anonymize_with_custom_async_callback},
     {"deanonymizeAsync", deanonymize_async_callback},
-}};
-constexpr std::array<MethodEntry, 1> kDirectMethods = {{
     {"deanonymize", deanonymize_callback},
 }};
 
-constexpr auto kMethodAttributes =
-    static_cast<napi_property_attributes>(napi_writable | napi_enumerable | napi_configurable);
-
-BindingResult<napi_value> native_function(napi_env env, const MethodEntry& entry) {
-  napi_value function = nullptr;
-  if (auto error = check(napi_create_function(env, entry.name.data(), entry.name.size(), entry.callback, nullptr,
-                                              &function),
-                         kRegisterFailed)) {
-    return failure(std::move(*error));
+// Named functions rather than napi_define_class methods: there the host
+// would give them a receiver check of its own, which rejects a
+// plain-object receiver with a bare TypeError before the unwrap step can
+// report it.
+MaybeBindingError add_method_natives(napi_env env, napi_value internals) {
+  std::array<napi_property_descriptor, kMethodNatives.size()> descriptors{};
+  for (std::size_t i = 0; i < kMethodNatives.size(); ++i) {
+    const MethodEntry& entry = kMethodNatives[i];
+    napi_value function = nullptr;
+    if (auto error = check(napi_create_function(env, entry.name.data(), entry.name.size(), entry.callback, nullptr,
+                                                &function),
+                           kRegisterFailed)) {
+      return error;
+    }
+    descriptors[i] = {entry.name.data(), nullptr, nullptr, nullptr, nullptr, function, napi_enumerable, nullptr};
   }
-  return function;
-}
-
-// The methods are set on the prototype as plain functions rather than handed
-// to napi_define_class: there the host would give them a receiver check of
-// its own, which rejects a plain-object receiver with a bare TypeError
-// before the unwrap step can report it.
-BindingResult<napi_value> define_methods(napi_env env, napi_value constructor) {
-  napi_value prototype = nullptr;
-  if (auto error =
-          check(napi_get_named_property(env, constructor, "prototype", &prototype), kRegisterFailed)) {
-    return failure(std::move(*error));
-  }
-  std::array<napi_value, kBuiltMethodCount> natives{};
-  for (std::size_t i = 0; i < natives.size(); ++i) {
-    auto function = native_function(env, kWrappedNatives[i]);
-    if (!function) return failure(std::move(function).error());
-    natives[i] = function.value();
-  }
-  auto wrapped = make_result_methods(env, natives);
-  if (!wrapped) return failure(std::move(wrapped).error());
-
-  std::array<napi_property_descriptor, kBuiltMethodCount + kDirectMethods.size()> descriptors{};
-  for (std::size_t i = 0; i < kBuiltMethodCount; ++i) {
-    descriptors[i] = {kWrappedNatives[i].name.data(), nullptr, nullptr, nullptr, nullptr,
-                      wrapped.value().methods[i], kMethodAttributes, nullptr};
-  }
-  for (std::size_t i = 0; i < kDirectMethods.size(); ++i) {
-    auto function = native_function(env, kDirectMethods[i]);
-    if (!function) return failure(std::move(function).error());
-    descriptors[kBuiltMethodCount + i] = {kDirectMethods[i].name.data(), nullptr, nullptr, nullptr, nullptr,
-                                          function.value(), kMethodAttributes, nullptr};
-  }
-  if (auto error = check(napi_define_properties(env, prototype, descriptors.size(), descriptors.data()),
-                         kRegisterFailed)) {
-    return failure(std::move(*error));
-  }
-  return wrapped.value().build_result;
+  return check(napi_define_properties(env, internals, descriptors.size(), descriptors.data()), kRegisterFailed);
 }
 
 // Each environment (main thread, every worker) defines its own class from
@@ -211,10 +171,9 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
                          kRegisterFailed)) {
     return error;
   }
-  auto build_result = define_methods(env, constructor);
-  if (!build_result) return std::move(build_result).error();
-  auto internals = make_internals(env, build_result.value());
+  auto internals = make_internals(env);
   if (!internals) return std::move(internals).error();
+  if (auto error = add_method_natives(env, internals.value())) return error;
   if (auto error = check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed)) {
     return error;
   }

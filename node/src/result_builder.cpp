@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,138 +13,6 @@
 #include "utf16.hpp"
 
 namespace textveil::binding {
-
-namespace {
-
-constexpr std::string_view kBuilderFailed = "Failed to prepare the result builder";
-
-// Compiled once per environment, when the module loads: every intrinsic the
-// builder uses is taken then, so later changes to the built-ins cannot
-// reach a result. Values go only into own properties made by literals,
-// null-prototype stores and Array.from over a null-prototype array-like:
-// no setter, getter or iterator on a prototype sees them. The mapping too
-// is such a store until its last entry is in, and only then gets
-// Object.prototype: a session's placeholders include its seed's keys,
-// which may be any name (a setter's, `__proto__`). Defining each entry
-// instead costs a third of a call, and testing each key against
-// Object.prototype more than half of the mapping's share. The sync methods
-// build a result in one go; the async ones a few thousand entries per turn
-// of the event loop.
-constexpr std::string_view kMethodsSource = R"JS((function () {
-  'use strict';
-  var bindCall = Function.prototype.bind.bind(Function.prototype.call);
-  var slice = bindCall(String.prototype.slice);
-  var arrayFrom = bindCall(Array.from);
-  var ArrayCtor = Array;
-  var PromiseCtor = Promise;
-  var create = Object.create;
-  var setPrototypeOf = Object.setPrototypeOf;
-  var ObjectPrototype = Object.prototype;
-  var later = setImmediate;
-  var ENTRIES_PER_STEP = 2048;
-
-  function makeBuilder(packed, budget) {
-    var text = packed.text, strings = packed.values, keys = packed.keys, meta = packed.meta;
-    var mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
-    var k = 3, i = 0, j = 0, t;
-    var types = create(null), values = create(null), entities = create(null);
-    var mapping = create(null);
-    packed.keys = null;  // the keys' string goes with the mapping's last entry
-    for (t = 0; t < typeCount; t++, k += 2) types[t] = slice(strings, meta[k], meta[k + 1]);
-    function entityOf(n) {
-      var at = k + 4 * n;
-      return { entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3] };
-    }
-    function entityAt(_, n) { return entities[n]; }
-    function madeAt(_, n) { return entityOf(n); }
-    function result(entityList) {
-      var like = create(null);
-      like.length = entityCount;
-      return {
-        anonymizedText: text,
-        mapping: setPrototypeOf(mapping, ObjectPrototype),
-        entities: arrayFrom(ArrayCtor, like, entityList),
-      };
-    }
-    return function step() {
-      var left = budget;
-      for (; left > 0 && i < mappingCount; left--, i++, k += 4) {
-        var value = slice(strings, meta[k + 2], meta[k + 3]);
-        values[i] = value;
-        mapping[slice(keys, meta[k], meta[k + 1])] = value;
-      }
-      if (i < mappingCount) return undefined;
-      keys = null;
-      // In one go the entities are made as the array is; in steps they
-      // wait in a null-prototype store.
-      if (budget === Infinity) return result(madeAt);
-      for (; left > 0 && j < entityCount; left--, j++) entities[j] = entityOf(j);
-      if (j < entityCount) return undefined;
-      return result(entityAt);
-    };
-  }
-
-  function buildAll(packed) {
-    return makeBuilder(packed, Infinity)();
-  }
-
-  // The packed result arrives through resolve; the result itself is built
-  // a step per turn of the event loop and settles the caller's promise.
-  function inSteps(resolve, reject) {
-    return function (packed) {
-      var step;
-      try {
-        step = makeBuilder(packed, ENTRIES_PER_STEP);
-      } catch (error) {
-        reject(error);
-        return;
-      }
-      (function go() {
-        var result;
-        try {
-          result = step();
-        } catch (error) {
-          reject(error);
-          return;
-        }
-        if (result !== undefined) resolve(result);
-        else later(go);
-      })();
-    };
-  }
-
-  return function makeMethods(anonymizeNative, anonymizeWithCustomNative, anonymizeAsyncNative,
-                              anonymizeWithCustomAsyncNative, deanonymizeAsyncNative) {
-    var plain = bindCall(anonymizeNative), custom = bindCall(anonymizeWithCustomNative);
-    var plainAsync = bindCall(anonymizeAsyncNative), customAsync = bindCall(anonymizeWithCustomAsyncNative);
-    var restoreAsync = bindCall(deanonymizeAsyncNative);
-    return [
-      function anonymize(text) { return buildAll(plain(this, text)); },
-      function anonymizeWithCustom(text, customEntities) { return buildAll(custom(this, text, customEntities)); },
-      function anonymizeAsync(text) {
-        var self = this;
-        return new PromiseCtor(function (resolve, reject) {
-          plainAsync(self, text, undefined, inSteps(resolve, reject), reject);
-        });
-      },
-      function anonymizeWithCustomAsync(text, customEntities) {
-        var self = this;
-        return new PromiseCtor(function (resolve, reject) {
-          customAsync(self, text, customEntities, inSteps(resolve, reject), reject);
-        });
-      },
-      function deanonymizeAsync(text, mapping) {
-        var self = this;
-        return new PromiseCtor(function (resolve, reject) {
-          restoreAsync(self, text, mapping, resolve, reject);
-        });
-      },
-      buildAll,
-    ];
-  };
-})())JS";
-
-}  // namespace
 
 void PackedStrings::append(std::string_view piece, std::vector<std::uint32_t>& meta) {
   meta.push_back(units);
@@ -243,36 +110,6 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
     return failure(std::move(*error));
   }
   return object;
-}
-
-BindingResult<ResultMethods> make_result_methods(
-    napi_env env, std::span<const napi_value, kBuiltMethodCount> natives) {
-  napi_value source = nullptr;
-  if (auto error = check(napi_create_string_utf8(env, kMethodsSource.data(), kMethodsSource.size(), &source),
-                         kBuilderFailed)) {
-    return failure(std::move(*error));
-  }
-  napi_value make_methods = nullptr;
-  if (auto error = check(napi_run_script(env, source, &make_methods), kBuilderFailed)) return failure(std::move(*error));
-  napi_value undefined = nullptr;
-  if (auto error = check(napi_get_undefined(env, &undefined))) return failure(std::move(*error));
-  std::array<napi_value, kBuiltMethodCount> args{};
-  for (std::size_t i = 0; i < args.size(); ++i) args[i] = natives[i];
-  napi_value list = nullptr;
-  if (auto error = check(napi_call_function(env, undefined, make_methods, args.size(), args.data(), &list),
-                         kBuilderFailed)) {
-    return failure(std::move(*error));
-  }
-  ResultMethods made;
-  for (std::uint32_t i = 0; i < made.methods.size(); ++i) {
-    if (auto error = check(napi_get_element(env, list, i, &made.methods[i]), kBuilderFailed)) {
-      return failure(std::move(*error));
-    }
-  }
-  if (auto error = check(napi_get_element(env, list, kBuiltMethodCount, &made.build_result), kBuilderFailed)) {
-    return failure(std::move(*error));
-  }
-  return made;
 }
 
 }  // namespace textveil::binding

@@ -222,21 +222,19 @@ constexpr std::array<Function, 13> kFunctions = {{
 
 }  // namespace
 
-BindingResult<napi_value> make_internals(napi_env env, napi_value build_result) {
+BindingResult<napi_value> make_internals(napi_env env) {
   auto types = builtin_types_value(env);
   if (!types) return types;
   auto codes = error_codes_value(env);
   if (!codes) return codes;
-  std::array<napi_property_descriptor, kFunctions.size() + 3> properties{};
+  std::array<napi_property_descriptor, kFunctions.size() + 2> properties{};
   for (std::size_t i = 0; i < kFunctions.size(); ++i) {
     properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr, napi_enumerable,
                      nullptr};
   }
-  properties[kFunctions.size()] = {"buildResult", nullptr, nullptr, nullptr, nullptr, build_result, napi_enumerable,
-                                   nullptr};
-  properties[kFunctions.size() + 1] = {"builtinTypes", nullptr, nullptr, nullptr, nullptr, types.value(),
+  properties[kFunctions.size()] = {"builtinTypes", nullptr, nullptr, nullptr, nullptr, types.value(),
                                        napi_enumerable, nullptr};
-  properties[kFunctions.size() + 2] = {"errorCodes", nullptr, nullptr, nullptr, nullptr, codes.value(),
+  properties[kFunctions.size() + 1] = {"errorCodes", nullptr, nullptr, nullptr, nullptr, codes.value(),
                                        napi_enumerable, nullptr};
   napi_value object = nullptr;
   if (auto error = check(napi_create_object(env, &object), kRegisterFailed)) return failure(std::move(*error));

@@ -9,9 +9,8 @@
 
 namespace textveil::binding {
 
-// `build_result` is the result builder's JavaScript function, exported
-// with them so session results are built as the class's are; the tables
-// of js_tables.hpp go with them too.
-BindingResult<napi_value> make_internals(napi_env env, napi_value build_result);
+// The tables of js_tables.hpp go with them. Session results are built by
+// lib/result-builder.js, as the class's are.
+BindingResult<napi_value> make_internals(napi_env env);
 
 }  // namespace textveil::binding

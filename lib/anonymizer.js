@@ -1,0 +1,58 @@
+'use strict';
+// The classes the package exports, assembled here alone. Anonymizer's
+// constructor is native, for napi_wrap to attach the engine to the new
+// object; its methods are all defined below, in one table.
+
+// First: the builder takes the built-ins it uses as it loads.
+const { bindCall, buildAll, settledBy } = require('./result-builder');
+const { loadAddon } = require('./load-addon');
+const { makeRestorerClass } = require('./restorer');
+const { makeSessionClass } = require('./session');
+const { createMaskStream } = require('./mask-stream');
+
+const { Anonymizer, internals } = loadAddon();
+const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
+const { AnonymizerSession, startSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle, buildAll);
+
+const plain = bindCall(internals.anonymize);
+const custom = bindCall(internals.anonymizeWithCustom);
+const plainAsync = bindCall(internals.anonymizeAsync);
+const customAsync = bindCall(internals.anonymizeWithCustomAsync);
+const restoreAsync = bindCall(internals.deanonymizeAsync);
+
+// Each receiver is checked natively, so a method called on anything else
+// fails as the engine says. deanonymize returns its string itself.
+const methods = {
+  anonymize: function anonymize(text) {
+    return buildAll(plain(this, text));
+  },
+  anonymizeWithCustom: function anonymizeWithCustom(text, customEntities) {
+    return buildAll(custom(this, text, customEntities));
+  },
+  anonymizeAsync: function anonymizeAsync(text) {
+    return settledBy(plainAsync, this, text, undefined, true);
+  },
+  anonymizeWithCustomAsync: function anonymizeWithCustomAsync(text, customEntities) {
+    return settledBy(customAsync, this, text, customEntities, true);
+  },
+  deanonymizeAsync: function deanonymizeAsync(text, mapping) {
+    return settledBy(restoreAsync, this, text, mapping, false);
+  },
+  deanonymize: internals.deanonymize,
+  session(mapping) {
+    return startSession(this, mapping);
+  },
+  createMaskStream(options) {
+    return createMaskStream(this, startSession, sessionHandleOf, internals, options);
+  },
+};
+for (const name of Object.keys(methods)) {
+  Object.defineProperty(Anonymizer.prototype, name, {
+    value: methods[name],
+    writable: true,
+    enumerable: true,
+    configurable: true,
+  });
+}
+
+module.exports = { Anonymizer, AnonymizerSession, Restorer };
