@@ -113,6 +113,30 @@ test('a pending call keeps its instance alive when the caller dropped every refe
   assert.equal(r.stdout, '1 200000\n');
 });
 
+test('memory running out while an async call reads its arguments rejects with the coded error', () => {
+  // Six copies of one 400 MB term do not fit in 2 GB, though the term does.
+  const script = `
+    const { Anonymizer } = require(${JSON.stringify(INDEX)});
+    const a = new Anonymizer(['email']);
+    const big = 'a'.repeat(4e8);
+    const terms = { N: [big, big, big, big, big, big] };
+    a.anonymizeWithCustomAsync('x', terms)
+      .then(() => 'resolved', (e) => e.code + ': ' + e.message)
+      .then(async (outcome) => {
+        console.log(JSON.stringify([outcome, (await a.anonymizeAsync('mail bob@example.com')).entities.length]));
+      });
+  `;
+  const env = { ...process.env };
+  for (const name of ['LD_PRELOAD', 'NODE_OPTIONS', 'TEXTVEIL_ADDON']) delete env[name];
+  const r = spawnSync('sh', ['-c', 'ulimit -v 2000000; exec "$@"', 'sh', process.execPath, '-e', script], {
+    encoding: 'utf8',
+    env,
+  });
+  assert.equal(r.signal, null, r.stderr);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(r.stdout), ['GenericFailure: Out of memory', 1]);
+});
+
 test('a worker terminated with calls in flight, and an exit with work queued, end cleanly', () => {
   const worker = runChild(`
     const { Worker } = require('node:worker_threads');

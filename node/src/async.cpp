@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "release.hpp"
+#include "callback_step.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "errors.hpp"
@@ -26,6 +27,13 @@ enum class CallKind { Anonymize, AnonymizeWithCustom, Deanonymize };
 // What one call carries from the calling thread to the pool and back. The
 // pool thread touches only the engine, the inputs and the outputs.
 struct AsyncCall {
+  AsyncCall(napi_env env, CallKind kind) : env(env), kind(kind) {}
+  AsyncCall(const AsyncCall&) = delete;
+  AsyncCall& operator=(const AsyncCall&) = delete;
+  // However the call ends, even by memory running out while it is read.
+  ~AsyncCall();
+
+  napi_env env;
   CallKind kind;
   // The promise's own resolve and reject, from its JavaScript wrapper: a
   // Node-API deferred could only be freed by settling it, which a worker
@@ -64,10 +72,9 @@ void reject(napi_env env, const AsyncCall& call, BindingError error) noexcept {
   call_settler(env, call.reject, take_pending_exception(env));
 }
 
-void release_references(napi_env env, AsyncCall& call) noexcept {
-  for (napi_ref* ref : {&call.resolve, &call.reject, &call.receiver}) {
-    if (*ref != nullptr) napi_delete_reference(env, *ref);
-    *ref = nullptr;
+AsyncCall::~AsyncCall() {
+  for (napi_ref ref : {resolve, reject, receiver}) {
+    if (ref != nullptr) napi_delete_reference(env, ref);
   }
 }
 
@@ -123,40 +130,31 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
       reject(env, *call, std::move(value).error());
     }
   }
-  release_references(env, *call);
 }
 
 // Reads everything now; the call then owns copies only. The wrapper passes
 // (text, second argument, resolve, reject).
 BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
-  auto frame = read_call(env, info, 4);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().receiver);
-  if (!instance) return failure(std::move(instance).error());
-  auto text = read_text(env, frame.value().arguments[0]);
-  if (!text) return failure(std::move(text).error());
+  auto read = read_text_call(env, info, 4);
+  if (!read) return failure(std::move(read).error());
+  const CallFrame& frame = read.value().frame;
 
-  auto call = std::make_unique<AsyncCall>();
-  call->kind = kind;
-  call->instance = instance.value();
-  call->engine = instance.value()->engine;
-  call->text = std::move(text).value();
+  auto call = std::make_unique<AsyncCall>(env, kind);
+  call->instance = read.value().instance;
+  call->engine = read.value().instance->engine;
+  call->text = std::move(read.value().text);
   if (kind == CallKind::AnonymizeWithCustom) {
-    auto custom = read_custom_entities(env, frame.value().arguments[1]);
+    auto custom = read_custom_entities(env, frame.arguments[1]);
     if (!custom) return failure(std::move(custom).error());
     call->custom = std::move(custom).value();
   } else if (kind == CallKind::Deanonymize) {
-    auto mapping = read_mapping(env, frame.value().arguments[1]);
+    auto mapping = read_mapping(env, frame.arguments[1]);
     if (!mapping) return failure(std::move(mapping).error());
     call->mapping = std::move(mapping).value();
   }
-  const auto& args = frame.value().arguments;
-  for (auto [value, ref] : {std::pair{frame.value().receiver, &call->receiver}, std::pair{args[2], &call->resolve},
-                            std::pair{args[3], &call->reject}}) {
-    if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) {
-      release_references(env, *call);
-      return failure(std::move(*error));
-    }
+  for (auto [value, ref] : {std::pair{frame.receiver, &call->receiver}, std::pair{frame.arguments[2], &call->resolve},
+                            std::pair{frame.arguments[3], &call->reject}}) {
+    if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) return failure(std::move(*error));
   }
   return call;
 }
@@ -174,36 +172,35 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
     error = check(napi_queue_async_work(env, call->work), kQueueFailed);
     if (error) napi_delete_async_work(env, call->work);
   }
-  if (error) {
-    release_references(env, *call);
-    return error;
-  }
+  if (error) return error;
   call.release();  // complete() takes it back
   return std::nullopt;
 }
 
 // Called by the JavaScript wrapper inside a promise's executor: a failure
 // thrown here rejects that promise with the same value.
-napi_value start(napi_env env, napi_callback_info info, CallKind kind) noexcept {
+BindingResult<napi_value> start(napi_env env, napi_callback_info info, CallKind kind) {
   auto call = read_arguments(env, info, kind);
-  if (!call) {
-    throw_binding_error(env, std::move(call).error());
-    return nullptr;
-  }
-  if (auto error = queue(env, std::move(call).value())) throw_binding_error(env, std::move(*error));
-  return nullptr;
+  if (!call) return failure(std::move(call).error());
+  if (auto error = queue(env, std::move(call).value())) return failure(std::move(*error));
+  return static_cast<napi_value>(nullptr);
+}
+
+template <CallKind kind>
+BindingResult<napi_value> start_step(napi_env env, napi_callback_info info) {
+  return start(env, info, kind);
 }
 
 }  // namespace
 
 napi_value anonymize_async_callback(napi_env env, napi_callback_info info) noexcept {
-  return start(env, info, CallKind::Anonymize);
+  return run_step(env, info, start_step<CallKind::Anonymize>);
 }
 napi_value anonymize_with_custom_async_callback(napi_env env, napi_callback_info info) noexcept {
-  return start(env, info, CallKind::AnonymizeWithCustom);
+  return run_step(env, info, start_step<CallKind::AnonymizeWithCustom>);
 }
 napi_value deanonymize_async_callback(napi_env env, napi_callback_info info) noexcept {
-  return start(env, info, CallKind::Deanonymize);
+  return run_step(env, info, start_step<CallKind::Deanonymize>);
 }
 
 }  // namespace textveil::binding
