@@ -41,8 +41,11 @@ struct AsyncCall {
   napi_ref resolve = nullptr;
   napi_ref reject = nullptr;
   napi_async_work work = nullptr;
-  napi_ref receiver = nullptr;  // keeps the instance alive while the call is pending
-  const WrappedAnonymizer* instance = nullptr;
+  // Keeps the instance alive while the call is pending. Its finalizer
+  // cannot run before complete() even as the environment goes: Node drains
+  // the thread pool's work before it runs the finalizers left. The engine
+  // is shared besides, so nothing here depends on that.
+  napi_ref receiver = nullptr;
   std::shared_ptr<const Anonymizer> engine;
 
   std::string text;
@@ -118,9 +121,8 @@ BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
 void complete(napi_env env, napi_status status, void* data) noexcept {
   std::unique_ptr<AsyncCall> call(static_cast<AsyncCall*>(data));
   napi_delete_async_work(env, call->work);
-  // Cancelled: the environment is going away before the work ran; an
-  // instance no longer attached means the same.
-  if (status != napi_ok || !instance_is_live(call->instance)) {
+  // Cancelled: the environment is going away before the work ran.
+  if (status != napi_ok) {
     reject(env, *call, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
   } else {
     auto value = settled_value(env, *call);
@@ -140,7 +142,6 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
   const CallFrame& frame = read.value().frame;
 
   auto call = std::make_unique<AsyncCall>(env, kind);
-  call->instance = read.value().instance;
   call->engine = read.value().instance->engine;
   call->text = std::move(read.value().text);
   if (kind == CallKind::AnonymizeWithCustom) {

@@ -54,10 +54,6 @@ BindingResult<TextCall> read_text_call(napi_env env, napi_callback_info info, st
   return TextCall{frame.value(), instance.value(), std::move(text).value()};
 }
 
-bool instance_is_live(const WrappedAnonymizer* instance) noexcept {
-  return Instances::contains(instance);
-}
-
 MaybeBindingError wrap_instance(napi_env env, napi_value receiver, std::unique_ptr<WrappedAnonymizer> instance) {
   return Instances::wrap(env, receiver, std::move(instance), kWrapFailed);
 }

@@ -31,10 +31,6 @@ MaybeBindingError wrap_instance(napi_env env, napi_value receiver, std::unique_p
 // The instance attached to `receiver` by this class, or InvalidArg.
 BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value receiver);
 
-// Whether `instance` is still attached in this environment (not yet
-// finalized, as at teardown).
-bool instance_is_live(const WrappedAnonymizer* instance) noexcept;
-
 struct CallFrame {
   napi_value receiver = nullptr;
   std::array<napi_value, 4> arguments{};
