@@ -1,5 +1,5 @@
 // The native side of the async methods, each called by its JavaScript
-// wrapper (result_builder.hpp) with (text, second argument, resolve,
+// wrapper (lib/anonymizer.js) with (text, second argument, resolve,
 // reject) inside the executor of the promise it returns. Arguments are read
 // on the calling thread, when the method is called; detection, masking and
 // restoring run on the libuv thread pool; back on the calling thread the
