@@ -9,17 +9,15 @@
 namespace textveil {
 
 Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> types) {
-  auto detector = EntityDetector::create(types);
-  if (!detector) return failure(std::move(detector).error());
-  return Anonymizer(std::move(detector).value());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto detector, EntityDetector::create(types));
+  return Anonymizer(std::move(detector));
 }
 
 Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view text,
                                                                const CustomEntities* custom_entities,
                                                                std::size_t max_output_bytes) const {
-  auto compact = anonymize_compact(text, custom_entities, max_output_bytes);
-  if (!compact) return failure(std::move(compact).error());
-  return std::move(compact).value().expanded();
+  TEXTVEIL_ASSIGN_OR_RETURN(auto compact, anonymize_compact(text, custom_entities, max_output_bytes));
+  return std::move(compact).expanded();
 }
 
 Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(

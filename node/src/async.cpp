@@ -137,25 +137,22 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
 // Reads everything now; the call then owns copies only. The wrapper passes
 // (text, second argument, resolve, reject).
 BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
-  auto read = read_text_call(env, info, 4);
-  if (!read) return failure(std::move(read).error());
-  const CallFrame& frame = read.value().frame;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text_call(env, info, 4));
+  const CallFrame& frame = read.frame;
 
   auto call = std::make_unique<AsyncCall>(env, kind);
-  call->engine = read.value().instance->engine;
-  call->text = std::move(read.value().text);
+  call->engine = read.instance->engine;
+  call->text = std::move(read.text);
   if (kind == CallKind::AnonymizeWithCustom) {
-    auto custom = read_custom_entities(env, frame.arguments[1]);
-    if (!custom) return failure(std::move(custom).error());
-    call->custom = std::move(custom).value();
+    TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[1]));
+    call->custom = std::move(custom);
   } else if (kind == CallKind::Deanonymize) {
-    auto mapping = read_mapping(env, frame.arguments[1]);
-    if (!mapping) return failure(std::move(mapping).error());
-    call->mapping = std::move(mapping).value();
+    TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[1]));
+    call->mapping = std::move(mapping);
   }
   for (auto [value, ref] : {std::pair{frame.receiver, &call->receiver}, std::pair{frame.arguments[2], &call->resolve},
                             std::pair{frame.arguments[3], &call->reject}}) {
-    if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) return failure(std::move(*error));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_create_reference(env, value, 1, ref), kQueueFailed));
   }
   return call;
 }
@@ -181,9 +178,8 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
 // Called by the JavaScript wrapper inside a promise's executor: a failure
 // thrown here rejects that promise with the same value.
 BindingResult<napi_value> start(napi_env env, napi_callback_info info, CallKind kind) {
-  auto call = read_arguments(env, info, kind);
-  if (!call) return failure(std::move(call).error());
-  if (auto error = queue(env, std::move(call).value())) return failure(std::move(*error));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_arguments(env, info, kind));
+  TEXTVEIL_RETURN_IF_ERROR(queue(env, std::move(call)));
   return static_cast<napi_value>(nullptr);
 }
 

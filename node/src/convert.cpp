@@ -90,7 +90,7 @@ std::string_view type_name_of(napi_valuetype type) {
 
 BindingResult<std::string> describe_boolean(napi_env env, napi_value value) {
   bool flag = false;
-  if (auto error = check(napi_get_value_bool(env, value, &flag))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_bool(env, value, &flag)));
   return std::string(flag ? "Boolean true " : "Boolean false ");
 }
 
@@ -119,7 +119,7 @@ BindingResult<std::string> describe_function(napi_env env, napi_value function) 
 // module masks. No caller code (toJSON, getters) runs for objects either.
 BindingResult<std::string> describe_value(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
-  if (auto error = check(napi_typeof(env, value, &type))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, value, &type)));
   switch (type) {
     case napi_boolean: return describe_boolean(env, value);
     case napi_function: return describe_function(env, value);
@@ -205,9 +205,7 @@ BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value 
   }
   if (!is_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kNotAnArray)});
   std::uint32_t length = 0;
-  if (auto error = check(napi_get_array_length(env, value, &length), "Failed to get Array length")) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_array_length(env, value, &length), "Failed to get Array length"));
   // No reserve: the length is the caller's, and a sparse array may claim
   // billions of elements before its first hole ends the read.
   std::vector<std::string> texts;
@@ -218,18 +216,15 @@ BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value 
         })) {
       return failure(std::move(*error));
     }
-    auto text = read_text(env, element);
-    if (!text) return failure(std::move(text).error());
-    texts.push_back(std::move(text).value());
+    TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, element));
+    texts.push_back(std::move(text));
   }
   return texts;
 }
 
 BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
-  if (auto error = check(napi_typeof(env, value, &type), kOptionalUnreadable)) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, value, &type), kOptionalUnreadable));
   if (type == napi_undefined || type == napi_null) return std::optional<CustomEntities>();
 
   // Every list is kept, even when two names parse to one type: dropping one
@@ -274,7 +269,7 @@ BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
   } else {
     status = napi_create_string_utf8(env, text.data(), text.size(), &value);
   }
-  if (auto error = check(status, kStringNotWritten)) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(status, kStringNotWritten));
   return value;
 }
 

@@ -22,16 +22,16 @@ using Handles = WrapRegistry<Handle>;
 // process ends with it alive.
 BindingResult<napi_value> make_handle(napi_env env, std::unique_ptr<Handle> handle) {
   napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object)));
   Handle* const wrapped = handle.get();
-  if (auto error = Handles::wrap(env, object, std::move(handle), {})) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(Handles::wrap(env, object, std::move(handle), {}));
   wrapped->report_memory();
   return object;
 }
 
 BindingResult<Handle*> read_handle(napi_env env, napi_value value, Handle::Kind kind) {
   napi_valuetype type = napi_undefined;
-  if (auto error = check(napi_typeof(env, value, &type))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, value, &type)));
   void* native = nullptr;
   if (type != napi_object || napi_unwrap(env, value, &native) != napi_ok ||
       !Handles::contains(native) ||

@@ -108,9 +108,8 @@ BindingResult<Handle*> read_handle(napi_env env, napi_value value, Handle::Kind 
 
 template <class T>
 BindingResult<T*> read_handle(napi_env env, napi_value value) {
-  auto handle = read_handle(env, value, T::kKind);
-  if (!handle) return failure(std::move(handle).error());
-  return static_cast<T*>(handle.value());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle(env, value, T::kKind));
+  return static_cast<T*>(handle);
 }
 
 }  // namespace textveil::binding

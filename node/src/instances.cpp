@@ -25,19 +25,15 @@ using Instances = WrapRegistry<WrappedAnonymizer>;
 BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count) {
   CallFrame frame;
   std::size_t room = std::min(count, frame.arguments.size());
-  if (auto error = check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
                                           &frame.receiver, nullptr),
-                         kCallInfoFailed)) {
-    return failure(std::move(*error));
-  }
+                         kCallInfoFailed));
   return frame;
 }
 
 BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value receiver) {
   void* native = nullptr;
-  if (auto error = check(napi_unwrap(env, receiver, &native), kUnwrapFailed)) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_unwrap(env, receiver, &native), kUnwrapFailed));
   if (!Instances::contains(native)) {
     return failure(BindingError{BindingStatus::InvalidArg, std::string(kUnwrapFailed)});
   }
@@ -45,13 +41,10 @@ BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value
 }
 
 BindingResult<TextCall> read_text_call(napi_env env, napi_callback_info info, std::size_t count) {
-  auto frame = read_call(env, info, count);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().receiver);
-  if (!instance) return failure(std::move(instance).error());
-  auto text = read_text(env, frame.value().arguments[0]);
-  if (!text) return failure(std::move(text).error());
-  return TextCall{frame.value(), instance.value(), std::move(text).value()};
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, count));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.receiver));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, frame.arguments[0]));
+  return TextCall{frame, instance, std::move(text)};
 }
 
 MaybeBindingError wrap_instance(napi_env env, napi_value receiver, std::unique_ptr<WrappedAnonymizer> instance) {

@@ -13,9 +13,7 @@ namespace textveil::binding {
 
 BindingResult<napi_value> builtin_types_value(napi_env env) {
   napi_value rows = nullptr;
-  if (auto error = check(napi_create_array_with_length(env, kBuiltinTypeCount, &rows))) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, kBuiltinTypeCount, &rows)));
   for (std::uint32_t i = 0; i < kBuiltinTypeCount; ++i) {
     const BuiltinTypeRow& row = kBuiltinTypes[i];
     const std::array<std::pair<const char*, std::string_view>, 5> fields = {{
@@ -32,11 +30,9 @@ BindingResult<napi_value> builtin_types_value(napi_env env) {
       properties[f] = {fields[f].first, nullptr, nullptr, nullptr, nullptr, text.value(), napi_enumerable, nullptr};
     }
     napi_value object = nullptr;
-    if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
-    if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()))) {
-      return failure(std::move(*error));
-    }
-    if (auto error = check(napi_set_element(env, rows, i, object))) return failure(std::move(*error));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object)));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data())));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_set_element(env, rows, i, object)));
   }
   return rows;
 }
@@ -44,11 +40,11 @@ BindingResult<napi_value> builtin_types_value(napi_env env) {
 BindingResult<napi_value> error_codes_value(napi_env env) {
   const std::span<const std::string_view> codes = error_codes();
   napi_value list = nullptr;
-  if (auto error = check(napi_create_array_with_length(env, codes.size(), &list))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, codes.size(), &list)));
   for (std::uint32_t i = 0; i < codes.size(); ++i) {
     auto text = write_text(env, codes[i]);
     if (!text) return text;
-    if (auto error = check(napi_set_element(env, list, i, text.value()))) return failure(std::move(*error));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_set_element(env, list, i, text.value())));
   }
   return list;
 }

@@ -54,40 +54,34 @@ MaybeBindingError require_new(napi_env env, napi_callback_info info) {
 // Everything is read and every pattern compiled before napi_wrap, so a
 // failed construction leaves nothing attached to its receiver.
 BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
-  if (auto error = require_new(env, info)) return failure(std::move(*error));
-  auto frame = read_call(env, info, 1);
-  if (!frame) return failure(std::move(frame).error());
-  const napi_value receiver = frame.value().receiver;
+  TEXTVEIL_RETURN_IF_ERROR(require_new(env, info));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 1));
+  const napi_value receiver = frame.receiver;
 
-  auto names = read_text_list(env, frame.value().arguments[0]);
-  if (!names) return failure(std::move(names).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto names, read_text_list(env, frame.arguments[0]));
   std::vector<EntityType> types;
-  types.reserve(names.value().size());
-  for (const std::string& name : names.value()) types.push_back(parse_entity_type(name));
+  types.reserve(names.size());
+  for (const std::string& name : names) types.push_back(parse_entity_type(name));
 
   auto engine = Anonymizer::create(types);
   if (!engine) return failure(engine_error_to_binding(engine.error()));
 
-  if (auto error = wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value()))) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
   return receiver;
 }
 
 // anonymize(text) and anonymizeWithCustom(text, customEntities).
 BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes_custom) {
-  auto call = read_text_call(env, info, takes_custom ? 2 : 1);
-  if (!call) return failure(std::move(call).error());
-  const Anonymizer& engine = *call.value().instance->engine;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_text_call(env, info, takes_custom ? 2 : 1));
+  const Anonymizer& engine = *call.instance->engine;
   std::optional<CustomEntities> custom;
   if (takes_custom) {
-    auto read = read_custom_entities(env, call.value().frame.arguments[1]);
-    if (!read) return failure(std::move(read).error());
-    custom = std::move(read).value();
+    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_custom_entities(env, call.frame.arguments[1]));
+    custom = std::move(read);
   }
 
-  auto result = engine.anonymize_compact(call.value().text, custom ? &*custom : nullptr, kMaxStringBytes);
-  release(call.value().text);  // not needed while the result is built
+  auto result = engine.anonymize_compact(call.text, custom ? &*custom : nullptr, kMaxStringBytes);
+  release(call.text);  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_result(std::move(result).value()));
 }
@@ -101,13 +95,11 @@ BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info
 // The instance is not needed to restore, but a receiver without one still
 // fails: the method belongs to the class.
 BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
-  auto call = read_text_call(env, info, 2);
-  if (!call) return failure(std::move(call).error());
-  const Anonymizer& engine = *call.value().instance->engine;
-  auto mapping = read_mapping(env, call.value().frame.arguments[1]);
-  if (!mapping) return failure(std::move(mapping).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_text_call(env, info, 2));
+  const Anonymizer& engine = *call.instance->engine;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, call.frame.arguments[1]));
 
-  auto restored = engine.deanonymize(call.value().text, std::move(mapping).value(), kMaxStringBytes);
+  auto restored = engine.deanonymize(call.text, std::move(mapping), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }

@@ -63,12 +63,10 @@ BindingResult<napi_value> uint32_array(napi_env env, const std::vector<std::uint
   void* data = nullptr;
   napi_value buffer = nullptr;
   const std::size_t bytes = values.size() * sizeof(std::uint32_t);
-  if (auto error = check(napi_create_arraybuffer(env, bytes, &data, &buffer))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_arraybuffer(env, bytes, &data, &buffer)));
   if (bytes != 0) std::memcpy(data, values.data(), bytes);
   napi_value array = nullptr;
-  if (auto error = check(napi_create_typedarray(env, napi_uint32_array, values.size(), buffer, 0, &array))) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_typedarray(env, napi_uint32_array, values.size(), buffer, 0, &array)));
   return array;
 }
 
@@ -99,16 +97,14 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
   if (!meta) return meta;
   release(packed.meta);
   napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object)));
   const std::array<napi_property_descriptor, 4> properties = {{
       {"text", nullptr, nullptr, nullptr, nullptr, text.value(), napi_default, nullptr},
       {"values", nullptr, nullptr, nullptr, nullptr, values.value(), napi_default, nullptr},
       {"keys", nullptr, nullptr, nullptr, nullptr, keys.value(), napi_writable, nullptr},
       {"meta", nullptr, nullptr, nullptr, nullptr, meta.value(), napi_default, nullptr},
   }};
-  if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()))) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data())));
   return object;
 }
 

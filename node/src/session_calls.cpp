@@ -21,19 +21,16 @@ namespace {
 constexpr std::string_view kRegisterFailed = "Failed to register the session functions";
 
 BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 2);
-  if (!frame) return failure(std::move(frame).error());
-  auto instance = unwrap_instance(env, frame.value().arguments[0]);
-  if (!instance) return failure(std::move(instance).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
   napi_valuetype seed_type = napi_undefined;
-  if (auto error = check(napi_typeof(env, frame.value().arguments[1], &seed_type))) return failure(std::move(*error));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, frame.arguments[1], &seed_type)));
   Mapping seed;
   if (seed_type != napi_undefined) {
-    auto read = read_mapping(env, frame.value().arguments[1]);
-    if (!read) return failure(std::move(read).error());
-    seed = std::move(read).value();
+    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_mapping(env, frame.arguments[1]));
+    seed = std::move(read);
   }
-  return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance.value()->engine, seed), env));
+  return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance->engine, seed), env));
 }
 
 // The call's arguments and the handle of kind T that is its first.
@@ -45,30 +42,25 @@ struct HandleCall {
 
 template <class T>
 BindingResult<HandleCall<T>> read_handle_call(napi_env env, napi_callback_info info, std::size_t count) {
-  auto frame = read_call(env, info, count);
-  if (!frame) return failure(std::move(frame).error());
-  auto handle = read_handle<T>(env, frame.value().arguments[0]);
-  if (!handle) return failure(std::move(handle).error());
-  return HandleCall<T>{frame.value(), handle.value()};
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, count));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<T>(env, frame.arguments[0]));
+  return HandleCall<T>{frame, handle};
 }
 
 // (handle, text, customEntities): `mask` masks in the session, `write`
 // hands its result to JavaScript.
 template <class Mask, class Write>
 BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info info, Mask mask, Write write) {
-  auto call = read_handle_call<SessionHandle>(env, info, 3);
-  if (!call) return failure(std::move(call).error());
-  auto& frame = call.value().frame;
-  auto* handle = call.value().handle;
-  auto text = read_text(env, frame.arguments[1]);
-  if (!text) return failure(std::move(text).error());
-  auto custom = read_custom_entities(env, frame.arguments[2]);
-  if (!custom) return failure(std::move(custom).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 3));
+  auto& frame = call.frame;
+  auto* handle = call.handle;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, frame.arguments[1]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[2]));
 
-  const CustomEntities* terms = custom.value() ? &*custom.value() : nullptr;
-  auto result = mask(handle->session, text.value(), terms);
+  const CustomEntities* terms = custom ? &*custom : nullptr;
+  auto result = mask(handle->session, text, terms);
   handle->report_memory();
-  release(text.value());
+  release(text);
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write(std::move(result).value());
 }
@@ -93,22 +85,19 @@ BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_inf
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<SessionHandle>(env, info, 2);
-  if (!call) return failure(std::move(call).error());
-  auto text = read_text(env, call.value().frame.arguments[1]);
-  if (!text) return failure(std::move(text).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, call.frame.arguments[1]));
   // Keys of other shapes are compiled by the first restore after they change.
-  auto restored = call.value().handle->session.deanonymize(text.value(), kMaxStringBytes);
-  call.value().handle->report_memory();
+  auto restored = call.handle->session.deanonymize(text, kMaxStringBytes);
+  call.handle->report_memory();
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
 
 BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<SessionHandle>(env, info, 1);
-  if (!call) return failure(std::move(call).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 1));
   CompactAnonymizationResult only_mapping;
-  for (const MappingEntry& e : call.value().handle->session.mapping()) {
+  for (const MappingEntry& e : call.handle->session.mapping()) {
     only_mapping.placeholders.push_back(e.placeholder);
     only_mapping.values.push_back(e.value);
   }
@@ -116,35 +105,30 @@ BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info)
 }
 
 BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<SessionHandle>(env, info, 1);
-  if (!call) return failure(std::move(call).error());
-  const SessionHandle& session = *call.value().handle;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 1));
+  const SessionHandle& session = *call.handle;
   return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(kMaxStringBytes), env,
                                                            session.shared_memory()));
 }
 
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
-  auto frame = read_call(env, info, 1);
-  if (!frame) return failure(std::move(frame).error());
-  auto mapping = read_mapping(env, frame.value().arguments[0]);
-  if (!mapping) return failure(std::move(mapping).error());
-  Restorer restorer = Restorer::compile(std::move(mapping).value(), kMaxStringBytes);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 1));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[0]));
+  Restorer restorer = Restorer::compile(std::move(mapping), kMaxStringBytes);
   return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
 
 // restore, write and end: the text argument is absent for end.
 template <class Apply>
 BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, bool takes_text, Apply apply) {
-  auto call = read_handle_call<RestorerHandle>(env, info, 2);
-  if (!call) return failure(std::move(call).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<RestorerHandle>(env, info, 2));
   std::string text;
   if (takes_text) {
-    auto read = read_text(env, call.value().frame.arguments[1]);
-    if (!read) return failure(std::move(read).error());
-    text = std::move(read).value();
+    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text(env, call.frame.arguments[1]));
+    text = std::move(read);
   }
-  auto restored = apply(call.value().handle->restorer, text);
-  call.value().handle->report_memory();
+  auto restored = apply(call.handle->restorer, text);
+  call.handle->report_memory();
   if (!restored) return failure(engine_error_to_binding(restored.error()));
   return write_text(env, restored.value());
 }
@@ -162,34 +146,29 @@ BindingResult<napi_value> restorer_end(napi_env env, napi_callback_info info) {
 // (session handle, customEntities): the terms are read once, for the
 // whole stream.
 BindingResult<napi_value> mask_stream_create(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<SessionHandle>(env, info, 2);
-  if (!call) return failure(std::move(call).error());
-  auto custom = read_custom_entities(env, call.value().frame.arguments[1]);
-  if (!custom) return failure(std::move(custom).error());
-  CustomEntities terms = custom.value() ? std::move(*custom.value()) : CustomEntities{};
-  const SessionHandle& session = *call.value().handle;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, call.frame.arguments[1]));
+  CustomEntities terms = custom ? std::move(*custom) : CustomEntities{};
+  const SessionHandle& session = *call.handle;
   return make_handle(env, std::make_unique<MaskStreamHandle>(
                               session.session.mask_stream(std::move(terms), kMaxStringBytes), env,
                               session.shared_memory()));
 }
 
 BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<MaskStreamHandle>(env, info, 2);
-  if (!call) return failure(std::move(call).error());
-  auto text = read_text(env, call.value().frame.arguments[1]);
-  if (!text) return failure(std::move(text).error());
-  auto masked = call.value().handle->stream.write(text.value());
-  call.value().handle->report_memory();
-  release(text.value());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<MaskStreamHandle>(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, call.frame.arguments[1]));
+  auto masked = call.handle->stream.write(text);
+  call.handle->report_memory();
+  release(text);
   if (!masked) return failure(engine_error_to_binding(masked.error()));
   return write_text(env, masked.value());
 }
 
 BindingResult<napi_value> mask_stream_end(napi_env env, napi_callback_info info) {
-  auto call = read_handle_call<MaskStreamHandle>(env, info, 1);
-  if (!call) return failure(std::move(call).error());
-  auto masked = call.value().handle->stream.end();
-  call.value().handle->report_memory();
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<MaskStreamHandle>(env, info, 1));
+  auto masked = call.handle->stream.end();
+  call.handle->report_memory();
   if (!masked) return failure(engine_error_to_binding(masked.error()));
   return write_text(env, masked.value());
 }
@@ -237,10 +216,8 @@ BindingResult<napi_value> make_internals(napi_env env) {
   properties[kFunctions.size() + 1] = {"errorCodes", nullptr, nullptr, nullptr, nullptr, codes.value(),
                                        napi_enumerable, nullptr};
   napi_value object = nullptr;
-  if (auto error = check(napi_create_object(env, &object), kRegisterFailed)) return failure(std::move(*error));
-  if (auto error = check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed)) {
-    return failure(std::move(*error));
-  }
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object), kRegisterFailed));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed));
   return object;
 }
 

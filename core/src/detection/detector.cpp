@@ -113,14 +113,12 @@ EntityDetector::~EntityDetector() = default;
 Result<EntityDetector, EngineError> EntityDetector::create(std::span<const EntityType> types) {
   std::vector<Pattern> patterns;
   for (const EntityType& type : types) {
-    auto text = pattern_for(type);
-    if (!text) return failure(std::move(text).error());
+    TEXTVEIL_ASSIGN_OR_RETURN(auto text, pattern_for(type));
     const bool seen = std::any_of(patterns.begin(), patterns.end(),
                                   [&](const Pattern& p) { return p.type == type; });
     if (seen) continue;  // the same fixed pattern
-    auto compiled = compiled_pattern(type.kind(), text.value());
-    if (!compiled) return failure(std::move(compiled).error());
-    patterns.push_back(Pattern{type, std::move(compiled).value()});
+    TEXTVEIL_ASSIGN_OR_RETURN(auto compiled, compiled_pattern(type.kind(), text));
+    patterns.push_back(Pattern{type, std::move(compiled)});
   }
   // Ties at equal start go to the more specific pattern, whatever the list's
   // order: an IPv4 address also starts a phone match ("203.113" of
@@ -144,9 +142,8 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
   if (digit_kinds.size() == 1) {
     scans.push_back(Scan{patterns[digit_ranks.front()].regex, digit_ranks});
   } else if (!digit_kinds.empty()) {
-    auto set = compiled_digit_set(digit_kinds);
-    if (!set) return failure(std::move(set).error());
-    scans.push_back(Scan{std::move(set).value(), digit_ranks});
+    TEXTVEIL_ASSIGN_OR_RETURN(auto set, compiled_digit_set(digit_kinds));
+    scans.push_back(Scan{std::move(set), digit_ranks});
   }
   return EntityDetector(std::move(patterns), std::move(scans));
 }

@@ -257,20 +257,18 @@ Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view>
   if (patterns.empty()) return failure(CompileError{CompileErrorCode::PatternTooLarge, 0, "no pattern given"});
   std::vector<Node> trees;
   for (std::string_view pattern : patterns) {
-    auto tree = parse_pattern(pattern);
-    if (!tree) return failure(std::move(tree).error());
-    trees.push_back(std::move(tree).value());
+    TEXTVEIL_ASSIGN_OR_RETURN(auto tree, parse_pattern(pattern));
+    trees.push_back(std::move(tree));
   }
-  auto programs = compile_programs(trees);
-  if (!programs) return failure(std::move(programs).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto programs, compile_programs(trees));
   std::size_t ranges = 0;
-  for (const auto& s : programs.value().sets.sets) ranges += s.ranges().size();
+  for (const auto& s : programs.sets.sets) ranges += s.ranges().size();
   if (ranges > kMaxDistinctRanges) {
     return failure(CompileError{CompileErrorCode::PatternTooLarge, 0,
                                 "pattern too large: too many distinct characters at offset 0"});
   }
-  const bool words = programs.value().forward.has_word_boundary;
-  Alphabet alphabet = Alphabet::build(programs.value().sets, words);
+  const bool words = programs.forward.has_word_boundary;
+  Alphabet alphabet = Alphabet::build(programs.sets, words);
   // A prefilter must hold for every pattern: for several, it is read from
   // their alternation.
   Node alternation;
@@ -280,7 +278,7 @@ Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view>
     alternation.kind = Node::Kind::Alternate;
     alternation.children = std::move(trees);
   }
-  return Regex(std::make_unique<CompiledRegex>(alternation, std::move(programs).value(), std::move(alphabet)));
+  return Regex(std::make_unique<CompiledRegex>(alternation, std::move(programs), std::move(alphabet)));
 }
 
 std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {

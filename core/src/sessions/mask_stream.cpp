@@ -68,9 +68,8 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
 
   const std::string_view text(pending_.data(), complete_);
   const CustomEntities* terms = custom_entities_.empty() ? nullptr : &custom_entities_;
-  auto detected = session_.detect(text, terms, skip_, max_output_bytes_);
-  if (!detected) return failure(std::move(detected).error());
-  std::vector<EntitySpan>& entities = detected.value().entities;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto detected, session_.detect(text, terms, skip_, max_output_bytes_));
+  std::vector<EntitySpan>& entities = detected.entities;
   if (!at_end && k != 0) {
     // Entities do not overlap, so their ends rise with their starts.
     const auto after = std::partition_point(entities.begin(), entities.end(),
@@ -87,14 +86,13 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
                    entities.end());
   }
 
-  auto masked = session_.mask_detected(text.substr(0, cut), std::move(detected).value(), skip_, max_output_bytes_,
-                                       false);
-  if (!masked) return failure(std::move(masked).error());
+  TEXTVEIL_ASSIGN_OR_RETURN(auto masked, session_.mask_detected(text.substr(0, cut), std::move(detected), skip_, max_output_bytes_,
+                                       false));
   const std::size_t kept_from = cut > 0 && pending_[cut - 1] == '\n' ? cut : line_start_before(pending_, cut);
   pending_.erase(0, kept_from);
   skip_ = cut - kept_from;
   complete_ -= kept_from;
-  return std::move(masked.value().anonymized_text);
+  return std::move(masked.anonymized_text);
 }
 
 std::size_t SessionMaskStream::memory_bytes() const noexcept {

@@ -195,9 +195,8 @@ AnonymizerSession& AnonymizerSession::operator=(AnonymizerSession&&) noexcept = 
 Result<AnonymizationResult, EngineError> AnonymizerSession::anonymize(std::string_view text,
                                                                       const CustomEntities* custom_entities,
                                                                       std::size_t max_output_bytes) {
-  auto compact = mask(text, custom_entities, max_output_bytes, true);
-  if (!compact) return failure(std::move(compact).error());
-  return std::move(compact).value().expanded();
+  TEXTVEIL_ASSIGN_OR_RETURN(auto compact, mask(text, custom_entities, max_output_bytes, true));
+  return std::move(compact).expanded();
 }
 
 Result<CompactAnonymizationResult, EngineError> AnonymizerSession::anonymize_compact(
@@ -208,9 +207,8 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::anonymize_com
 Result<std::string, EngineError> AnonymizerSession::anonymize_text(std::string_view text,
                                                                    const CustomEntities* custom_entities,
                                                                    std::size_t max_output_bytes) {
-  auto masked = mask(text, custom_entities, max_output_bytes, false);
-  if (!masked) return failure(std::move(masked).error());
-  return std::move(masked.value().anonymized_text);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto masked, mask(text, custom_entities, max_output_bytes, false));
+  return std::move(masked.anonymized_text);
 }
 
 Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::string_view text,
@@ -218,9 +216,8 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
                                                                         std::size_t max_output_bytes,
                                                                         bool with_mapping) {
   if (text.empty()) return CompactAnonymizationResult{};
-  auto detected = detect(text, custom_entities, 0, max_output_bytes);
-  if (!detected) return failure(std::move(detected).error());
-  return mask_detected(text, std::move(detected).value(), 0, max_output_bytes, with_mapping);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto detected, detect(text, custom_entities, 0, max_output_bytes));
+  return mask_detected(text, std::move(detected), 0, max_output_bytes, with_mapping);
 }
 
 Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view text,
