@@ -62,7 +62,8 @@ void register_each_type() {
   }
   for (const BuiltinTypeRow& p : kBuiltinTypes) {
     if (auto compiled = regex::Regex::compile(p.pattern)) {
-      benchmark::AddCustomContext("strategy." + std::string(p.selecting_name), std::string(compiled.value().strategy()));
+      benchmark::AddCustomContext("strategy." + std::string(p.selecting_name),
+                                  std::string(compiled.value().strategy()));
     }
     bench::register_corpus_scans("textveil", std::string(p.selecting_name), detect_scan(make_detector({p.kind})), "1m");
   }
@@ -100,8 +101,8 @@ void register_all() {
   register_deny_lists(all);
   bench::register_adversarial_scans("textveil", "all", detect_scan(all), 64 * 1024, 64 * kMiB);
   // The term ends inside the card number that follows it.
-  const auto ref = std::make_shared<const CustomEntities>(
-      CustomEntities{CustomTermList{EntityType::custom("ref"), {"Ref 4111"}}});
+  const auto ref =
+      std::make_shared<const CustomEntities>(CustomEntities{CustomTermList{EntityType::custom("ref"), {"Ref 4111"}}});
   if (const std::string* whole = bench::largest_corpus_file("adv-term-into-card")) {
     for (std::size_t bytes = 64 * 1024; bytes <= 64 * kMiB && bytes <= whole->size(); bytes *= 2) {
       bench::register_scan("textveil/all+ref/adv-term-into-card/" + bench::size_label(bytes),

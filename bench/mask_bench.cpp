@@ -56,7 +56,9 @@ struct Input {
   std::unique_ptr<const AnonymizationResult> masked;
 
   const AnonymizationResult& reference() {
-    if (!masked) masked = std::make_unique<const AnonymizationResult>(anonymizer->anonymize(*text, nullptr, kNoOutputLimit).value());
+    if (!masked)
+      masked =
+          std::make_unique<const AnonymizationResult>(anonymizer->anonymize(*text, nullptr, kNoOutputLimit).value());
     return *masked;
   }
 };
@@ -130,7 +132,8 @@ void register_all() {
     for (std::string_view size : kSizes) {
       const std::string* text = bench::corpus_file(std::string(kind) + "-" + std::string(size));
       if (text == nullptr) continue;
-      register_input(std::make_shared<Input>(Input{anonymizer, text, nullptr}), std::string(kind) + "/" + std::string(size));
+      register_input(std::make_shared<Input>(Input{anonymizer, text, nullptr}),
+                     std::string(kind) + "/" + std::string(size));
     }
   }
 }

@@ -95,8 +95,7 @@ void check_entities(std::string_view text, const CustomEntities& lists, const An
   for (const auto& e : r.entities) {
     require(e.start < e.end && e.end <= text.size(), "entity inside the text");
     require(e.start >= previous_end, "entities sorted and disjoint");
-    require(textveil::fuzz::is_character_boundary(text, e.start) &&
-                textveil::fuzz::is_character_boundary(text, e.end),
+    require(textveil::fuzz::is_character_boundary(text, e.start) && textveil::fuzz::is_character_boundary(text, e.end),
             "entity on character boundaries");
     require(e.value == text.substr(e.start, e.end - e.start), "entity value is its slice", e.value);
     nothing_before(e.start);
@@ -129,8 +128,7 @@ void check_entities(std::string_view text, const CustomEntities& lists, const An
 }
 
 // The masked text with every placeholder occurrence cut out.
-std::vector<std::string_view> pieces_outside_placeholders(std::string_view masked,
-                                                          const textveil::Mapping& mapping) {
+std::vector<std::string_view> pieces_outside_placeholders(std::string_view masked, const textveil::Mapping& mapping) {
   std::vector<std::pair<std::size_t, std::size_t>> cuts;
   for (const auto& m : mapping) {
     for (std::size_t p = masked.find(m.placeholder); p != std::string_view::npos;
@@ -158,8 +156,7 @@ void check_privacy(const CustomEntities& lists, const AnonymizationResult& r) {
     }
     for (const auto& list : lists) {
       for (const auto& term : list.terms) {
-        require(term.empty() || piece.find(term) == std::string_view::npos,
-                "no custom term in the clear", term);
+        require(term.empty() || piece.find(term) == std::string_view::npos, "no custom term in the clear", term);
       }
     }
   }

@@ -23,10 +23,9 @@ using textveil::regex::Regex;
 constexpr std::size_t kMaxPatternBytes = 200;
 
 const std::string_view kTexts[] = {
-    "",
-    "a",
-    "Ab1 \xC3\xA9_\xD9\xA3-x\t\xF0\x9F\x98\x80 z.@/:\xC2\xA0q",
-    "\xFF" "a\xC3",  // invalid UTF-8: each stray byte is a unit of its own
+    "", "a", "Ab1 \xC3\xA9_\xD9\xA3-x\t\xF0\x9F\x98\x80 z.@/:\xC2\xA0q",
+    "\xFF"
+    "a\xC3",  // invalid UTF-8: each stray byte is a unit of its own
 };
 
 std::vector<Match> find_repeatedly(const Regex& re, std::string_view text) {

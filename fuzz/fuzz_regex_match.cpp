@@ -21,23 +21,76 @@ namespace {
 using textveil::fuzz::require;
 
 const char* const kAtoms[] = {
-    "a", "b", "1", "\xC3\xA9", "-", " ", "_", "\xD9\xA3", "\xF0\x9F\x98\x80",
-    "\\d", "\\s", "\\b", "\\.", "\\-", "\\t", "\\n", "\\f", "\\v", "\\r",
-    "[ab]", "[^a]", "[\\d-]", "[a-c]", "[^\\s]", "[\\s\\d]", "[^\\d\\s]", "[^-]",
-    "[\xC3\xA0-\xC3\xBF]", "[\xD9\xA0-\xD9\xA9x]", "[^ -~]", "[-a]", "[a\\-z]", "[\\.\\]]",
+    "a",
+    "b",
+    "1",
+    "\xC3\xA9",
+    "-",
+    " ",
+    "_",
+    "\xD9\xA3",
+    "\xF0\x9F\x98\x80",
+    "\\d",
+    "\\s",
+    "\\b",
+    "\\.",
+    "\\-",
+    "\\t",
+    "\\n",
+    "\\f",
+    "\\v",
+    "\\r",
+    "[ab]",
+    "[^a]",
+    "[\\d-]",
+    "[a-c]",
+    "[^\\s]",
+    "[\\s\\d]",
+    "[^\\d\\s]",
+    "[^-]",
+    "[\xC3\xA0-\xC3\xBF]",
+    "[\xD9\xA0-\xD9\xA9x]",
+    "[^ -~]",
+    "[-a]",
+    "[a\\-z]",
+    "[\\.\\]]",
 };
 
-const char* const kQuantifiers[] = {"?", "*", "+", "{0}", "{1}", "{2}", "{0,1}", "{1,3}",
-                                    "{2,}", "{0,2}", "{0,}", "{3}"};
+const char* const kQuantifiers[] = {"?",     "*",     "+",    "{0}",   "{1}",  "{2}",
+                                    "{0,1}", "{1,3}", "{2,}", "{0,2}", "{0,}", "{3}"};
 
 // Digits of several scripts (one outside the BMP), white space beyond
 // ASCII, a combining mark, joiners, letters of other scripts, and two
 // malformed sequences.
 const char* const kTextUnits[] = {
-    "a", "b", "c", "x", "1", "9", "\xD9\xA3", "\xE0\xA5\xA7", "\xEF\xBC\x91", "\xF0\x9D\x9F\x8E",
-    " ", "\t", "\n", "\xC2\xA0", "\xE2\x80\x83", "\xE3\x80\x80", "\xC2\x85", "-", "_", ".",
-    "\xC3\xA9", "\xCC\x81", "\xE2\x80\x8C", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\x9F",
-    "\xFF", "\xE2\x82",
+    "a",
+    "b",
+    "c",
+    "x",
+    "1",
+    "9",
+    "\xD9\xA3",
+    "\xE0\xA5\xA7",
+    "\xEF\xBC\x91",
+    "\xF0\x9D\x9F\x8E",
+    " ",
+    "\t",
+    "\n",
+    "\xC2\xA0",
+    "\xE2\x80\x83",
+    "\xE3\x80\x80",
+    "\xC2\x85",
+    "-",
+    "_",
+    ".",
+    "\xC3\xA9",
+    "\xCC\x81",
+    "\xE2\x80\x8C",
+    "\xE4\xB8\xAD",
+    "\xF0\x9F\x98\x80",
+    "\xC3\x9F",
+    "\xFF",
+    "\xE2\x82",
 };
 
 constexpr int kMaxTextUnits = 24;
@@ -66,8 +119,7 @@ class PatternBuilder {
     if (atoms_left_ <= 0 || depth >= 4) return atom();
     switch (in_.ConsumeIntegralInRange(0, 6)) {
       case 0:
-      case 1:
-        return atom();
+      case 1: return atom();
       case 2: {
         std::string s = node(depth + 1);
         s += node(depth + 1);
@@ -88,11 +140,9 @@ class PatternBuilder {
         --quantifiers_left_;
         std::string body = node(depth + 1);
         if (is_lone_boundary(body)) body = "a";  // \b takes no quantifier, even in groups
-        return "(" + body + ")" +
-               kQuantifiers[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kQuantifiers) - 1)];
+        return "(" + body + ")" + kQuantifiers[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kQuantifiers) - 1)];
       }
-      default:
-        return "(" + node(depth + 1) + ")";
+      default: return "(" + node(depth + 1) + ")";
     }
   }
 
@@ -130,8 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text += kTextUnits[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kTextUnits) - 1)];
     boundaries.push_back(text.size());
   }
-  while (boundaries.size() > 1 &&
-         textveil::fuzz::BacktrackCost(text).of_search(tree.value()) > kMaxReferenceSteps) {
+  while (boundaries.size() > 1 && textveil::fuzz::BacktrackCost(text).of_search(tree.value()) > kMaxReferenceSteps) {
     boundaries.pop_back();
     text.resize(boundaries.back());
   }
@@ -142,8 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 3 && in.remaining_bytes() > 0; ++i) {
     const std::size_t from = boundaries[in.ConsumeIntegralInRange<std::size_t>(0, boundaries.size() - 1)];
     require(re.find(text, from) == textveil::testing::backtrack_find(tree.value(), text, from),
-            "find from an offset equals the reference",
-            describe(pattern, text) + " from " + std::to_string(from));
+            "find from an offset equals the reference", describe(pattern, text) + " from " + std::to_string(from));
   }
   return 0;
 }

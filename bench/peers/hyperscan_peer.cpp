@@ -39,8 +39,7 @@ struct Collected {
   std::size_t reports = 0;
 };
 
-int on_match(unsigned int id, unsigned long long from, unsigned long long to, unsigned int /*flags*/,
-             void* context) {
+int on_match(unsigned int id, unsigned long long from, unsigned long long to, unsigned int /*flags*/, void* context) {
   auto& collected = *static_cast<Collected*>(context);
   ++collected.reports;
   std::vector<Span>& kept = collected.matches[id];
@@ -85,8 +84,8 @@ class HyperscanDatabase {
 
   bool scan(std::string_view text, Collected& collected) const {
     if (text.size() > std::numeric_limits<unsigned int>::max()) return false;
-    return hs_scan(database_, text.data(), static_cast<unsigned int>(text.size()), 0, scratch_, on_match,
-                   &collected) == HS_SUCCESS;
+    return hs_scan(database_, text.data(), static_cast<unsigned int>(text.size()), 0, scratch_, on_match, &collected) ==
+           HS_SUCCESS;
   }
 
  private:

@@ -32,8 +32,8 @@ class Pcre2Pattern {
   explicit Pcre2Pattern(std::string_view pattern) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP,
-                          &error, &offset, nullptr);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP, &error,
+                          &offset, nullptr);
     if (code_ == nullptr) fail(pattern, error);
     if (int rc = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE); rc != 0) fail(pattern, rc);
     match_data_ = pcre2_match_data_create_from_pattern(code_, nullptr);

@@ -11,9 +11,9 @@ namespace textveil::bench {
 
 inline constexpr std::string_view kCorpusKinds[] = {"prose", "logs", "mixed"};
 inline constexpr std::string_view kCorpusSizes[] = {"1k", "64k", "1m", "8m", "64m"};
-inline constexpr std::string_view kAdversarialInputs[] = {
-    "email-run", "digit-run", "url-punct-run", "a-at-run", "dotted-digits", "word-nonword",
-    "phone-then-card", "ssn-then-card", "term-into-card"};
+inline constexpr std::string_view kAdversarialInputs[] = {"email-run",       "digit-run",     "url-punct-run",
+                                                          "a-at-run",        "dotted-digits", "word-nonword",
+                                                          "phone-then-card", "ssn-then-card", "term-into-card"};
 inline constexpr std::size_t kDenyListLengths[] = {10, 1000, 10000};
 
 // $TEXTVEIL_BENCH_CORPUS, else the generator's default folder.

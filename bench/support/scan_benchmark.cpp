@@ -46,8 +46,8 @@ void register_adversarial_scans(const std::string& engine, const std::string& pa
     const std::string* whole = largest_corpus_file(stem);
     if (whole == nullptr) continue;
     for (std::size_t bytes = smallest; bytes <= largest && bytes <= whole->size(); bytes *= 2) {
-      register_scan(engine + "/" + patterns + "/" + stem + "/" + size_label(bytes),
-                    prefix_on_boundary(*whole, bytes), scan);
+      register_scan(engine + "/" + patterns + "/" + stem + "/" + size_label(bytes), prefix_on_boundary(*whole, bytes),
+                    scan);
     }
   }
 }

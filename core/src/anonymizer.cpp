@@ -20,8 +20,9 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
   return std::move(compact).expanded();
 }
 
-Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(
-    std::string_view text, const CustomEntities* custom_entities, std::size_t max_output_bytes) const {
+Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(std::string_view text,
+                                                                              const CustomEntities* custom_entities,
+                                                                              std::size_t max_output_bytes) const {
   return masking::mask_once(detector_, text, custom_entities, max_output_bytes);
 }
 
@@ -42,13 +43,12 @@ AnonymizationResult CompactAnonymizationResult::expanded() && {
   return result;
 }
 
-std::string Anonymizer::deanonymize(std::string_view text,
-                                    std::span<const MappingEntry> mapping) const {
+std::string Anonymizer::deanonymize(std::string_view text, std::span<const MappingEntry> mapping) const {
   return restore_text(text, mapping);
 }
 
 Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, Mapping&& mapping,
-                                                          std::size_t max_output_bytes) const {
+                                                         std::size_t max_output_bytes) const {
   auto restored = restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
                       .restore(text, max_output_bytes);
   if (!restored) return failure(output_too_large(max_output_bytes));
@@ -60,7 +60,8 @@ std::string restore_text(std::string_view text, std::span<const MappingEntry> ma
 }
 
 std::string restore_text(std::string_view text, Mapping&& mapping) {
-  return *restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore).restore(text, kNoOutputLimit);
+  return *restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
+              .restore(text, kNoOutputLimit);
 }
 
 }  // namespace textveil

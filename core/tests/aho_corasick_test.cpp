@@ -67,17 +67,18 @@ std::vector<Hit> overlapping(const AhoCorasick& searcher, std::string_view text)
 
 std::vector<Hit> leftmost_longest(const AhoCorasick& searcher, std::string_view text) {
   std::vector<Hit> hits;
-  searcher.for_each_leftmost_longest(text,
-                                     [&](PatternId p, std::size_t s, std::size_t e) { hits.push_back({p, s, e}); });
+  searcher.for_each_leftmost_longest(text, [&](PatternId p, std::size_t s, std::size_t e) {
+    hits.push_back({p, s, e});
+  });
   return hits;
 }
 
 // By ascending start, as the search gives them in reverse.
-std::vector<Hit> first_at_start(const AhoCorasick& searcher, std::string_view text, std::size_t from,
-                                std::size_t to) {
+std::vector<Hit> first_at_start(const AhoCorasick& searcher, std::string_view text, std::size_t from, std::size_t to) {
   std::vector<Hit> hits;
-  searcher.for_each_first_at_start(text, from, to,
-                                   [&](PatternId p, std::size_t s, std::size_t e) { hits.push_back({p, s, e}); });
+  searcher.for_each_first_at_start(text, from, to, [&](PatternId p, std::size_t s, std::size_t e) {
+    hits.push_back({p, s, e});
+  });
   std::reverse(hits.begin(), hits.end());
   return hits;
 }
@@ -121,8 +122,8 @@ std::vector<Hit> naive_leftmost_longest(const std::vector<std::string>& patterns
 }
 
 // Patterns are tried in id order, so the first found is the smallest id.
-std::vector<Hit> naive_first_at_start(const std::vector<std::string>& patterns, std::string_view text,
-                                      std::size_t from, std::size_t to) {
+std::vector<Hit> naive_first_at_start(const std::vector<std::string>& patterns, std::string_view text, std::size_t from,
+                                      std::size_t to) {
   std::vector<Hit> hits;
   for (std::size_t start = from; start < std::min(to, text.size()); ++start) {
     for (PatternId id = 0; id < patterns.size(); ++id) {
@@ -387,13 +388,24 @@ const SearchCase kSearchCases[] = {
     {"leftmost_beats_longer_later", {"bcdef", "ab"}, "abcdef", {{1, 0, 2}, {0, 1, 6}}, {{1, 0, 2}}},
     {"longer_candidate_fails_shorter_inside_wins", {"abcd", "bc"}, "abcx", {{1, 1, 3}}, {{1, 1, 3}}},
     {"longer_candidate_completes", {"abcd", "bc"}, "abcd", {{1, 1, 3}, {0, 0, 4}}, {{0, 0, 4}}},
-    {"each_short_match_while_long_candidate_runs", {"a", "aaaab"}, "aaaaaa",
+    {"each_short_match_while_long_candidate_runs",
+     {"a", "aaaab"},
+     "aaaaaa",
      {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}},
      {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}}},
-    {"duplicates_each_id_then_smallest", {"x", "y", "x"}, "xx", {{0, 0, 1}, {2, 0, 1}, {0, 1, 2}, {2, 1, 2}},
+    {"duplicates_each_id_then_smallest",
+     {"x", "y", "x"},
+     "xx",
+     {{0, 0, 1}, {2, 0, 1}, {0, 1, 2}, {2, 1, 2}},
      {{0, 0, 1}, {0, 1, 2}}},
     {"empty_pattern_never_reported", {"", "a"}, "aa", {{1, 0, 1}, {1, 1, 2}}, {{1, 0, 1}, {1, 1, 2}}},
-    {"utf8_sequences", {"\xC3\xA9", "\xC3\xA9" "e"}, "\xC3\xA9\xC3\xA9" "e", {{0, 0, 2}, {0, 2, 4}, {1, 2, 5}},
+    {"utf8_sequences",
+     {"\xC3\xA9",
+      "\xC3\xA9"
+      "e"},
+     "\xC3\xA9\xC3\xA9"
+     "e",
+     {{0, 0, 2}, {0, 2, 4}, {1, 2, 5}},
      {{0, 0, 2}, {1, 2, 5}}},
     {"no_patterns", {}, "abc", {}, {}},
 };
@@ -431,7 +443,13 @@ const FirstCase kFirstCases[] = {
     {"suffix_listed_first", {"b", "ab"}, "aab", {{1, 1, 3}, {0, 2, 3}}},
     {"duplicates_smallest_id", {"x", "y", "x"}, "xx", {{0, 0, 1}, {0, 1, 2}}},
     {"empty_pattern_never_reported", {"", "a"}, "aa", {{1, 0, 1}, {1, 1, 2}}},
-    {"utf8_sequences", {"\xC3\xA9" "e", "\xC3\xA9"}, "\xC3\xA9\xC3\xA9" "e", {{1, 0, 2}, {0, 2, 5}}},
+    {"utf8_sequences",
+     {"\xC3\xA9"
+      "e",
+      "\xC3\xA9"},
+     "\xC3\xA9\xC3\xA9"
+     "e",
+     {{1, 0, 2}, {0, 2, 5}}},
     {"no_patterns", {}, "abc", {}},
 };
 
@@ -493,14 +511,10 @@ struct InsideCase {
 void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
 
 const InsideCase kInsideCases[] = {
-    {"disjoint", {"abc", "bcd"}, false},
-    {"rotations", {"ab", "ba"}, false},
-    {"in_the_middle", {"abc", "b"}, true},
-    {"as_prefix", {"abc", "ab"}, true},
-    {"as_suffix", {"abc", "bc"}, true},
-    {"identical", {"a", "a"}, true},
-    {"empty_pattern_ignored", {"", "a"}, false},
-    {"none", {}, false},
+    {"disjoint", {"abc", "bcd"}, false},         {"rotations", {"ab", "ba"}, false},
+    {"in_the_middle", {"abc", "b"}, true},       {"as_prefix", {"abc", "ab"}, true},
+    {"as_suffix", {"abc", "bc"}, true},          {"identical", {"a", "a"}, true},
+    {"empty_pattern_ignored", {"", "a"}, false}, {"none", {}, false},
 };
 
 class AhoCorasickInside : public ::testing::TestWithParam<InsideCase> {};

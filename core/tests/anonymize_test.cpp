@@ -15,9 +15,8 @@ Anonymizer make(std::vector<EntityType> types) {
   return std::move(a).value();
 }
 
-const std::vector<EntityType> kAllTypes = {EntityKind::Email,     EntityKind::Phone,
-                                           EntityKind::Ssn,       EntityKind::CreditCard,
-                                           EntityKind::IpAddress, EntityKind::Url};
+const std::vector<EntityType> kAllTypes = {EntityKind::Email,      EntityKind::Phone,     EntityKind::Ssn,
+                                           EntityKind::CreditCard, EntityKind::IpAddress, EntityKind::Url};
 
 AnonymizationResult mask(const Anonymizer& a, std::string_view text, const CustomEntities* c = nullptr) {
   auto r = a.anonymize(text, c);
@@ -71,13 +70,22 @@ TEST(Anonymize, PlaceholderShape) {
 }
 
 TEST(Anonymize, CustomLabelsAreUpperCasedWithTheFullMapping) {
-  const std::string text = "Stra\xC3\x9F" "e 1, bob, anna";
-  CustomEntities custom{{EntityType::custom("stra\xC3\x9F" "e"), {"Stra\xC3\x9F" "e 1"}},
+  const std::string text =
+      "Stra\xC3\x9F"
+      "e 1, bob, anna";
+  CustomEntities custom{{EntityType::custom("stra\xC3\x9F"
+                                            "e"),
+                         {"Stra\xC3\x9F"
+                          "e 1"}},
                         {EntityType::custom(""), {"bob"}},
                         {parse_entity_type("Email"), {"anna"}}};
   const auto r = mask(make({}), text, &custom);
   ASSERT_EQ(r.mapping.size(), 3u);
-  EXPECT_EQ(placeholder_of(r, "Stra\xC3\x9F" "e 1")->substr(0, 8), "STRASSE_");
+  EXPECT_EQ(placeholder_of(r,
+                           "Stra\xC3\x9F"
+                           "e 1")
+                ->substr(0, 8),
+            "STRASSE_");
   EXPECT_EQ(placeholder_of(r, "bob")->substr(0, 1), "_");
   EXPECT_EQ(placeholder_of(r, "bob")->size(), 33u);
   EXPECT_EQ(placeholder_of(r, "anna")->substr(0, 6), "EMAIL_");
@@ -127,11 +135,32 @@ TEST(Anonymize, ValuesThatOccurInsidePlaceholdersOrOtherValuesNeverBreakThem) {
 // Texts built from fragments that provoke every interaction: values inside
 // hexadecimal digits, inside other values, glued to letters, repeated.
 std::string random_text(std::mt19937& rng) {
-  static const char* pieces[] = {
-      "a@b.cc",  "jo.doe@mail.example.org", "555-123-4567", "123-45-6789", "123456789",
-      "4111 1111 1111 1111", "10.0.0.1", "999.1.2.3", "http://x.io/a?b=c", "https://e.com/", " ",
-      ", ", "x", "4", "a", "b1", "\xC3\xA9", "\xD9\xA3", "_", "EMAIL_", "0123456789abcdef", "\n",
-      "ab", "bob", "Bob", "URL"};
+  static const char* pieces[] = {"a@b.cc",
+                                 "jo.doe@mail.example.org",
+                                 "555-123-4567",
+                                 "123-45-6789",
+                                 "123456789",
+                                 "4111 1111 1111 1111",
+                                 "10.0.0.1",
+                                 "999.1.2.3",
+                                 "http://x.io/a?b=c",
+                                 "https://e.com/",
+                                 " ",
+                                 ", ",
+                                 "x",
+                                 "4",
+                                 "a",
+                                 "b1",
+                                 "\xC3\xA9",
+                                 "\xD9\xA3",
+                                 "_",
+                                 "EMAIL_",
+                                 "0123456789abcdef",
+                                 "\n",
+                                 "ab",
+                                 "bob",
+                                 "Bob",
+                                 "URL"};
   std::string t;
   const int n = static_cast<int>(rng() % 25);
   for (int i = 0; i < n; ++i) t += pieces[rng() % std::size(pieces)];
@@ -142,9 +171,8 @@ std::string random_text(std::mt19937& rng) {
 // mapping entry, and the masked text made of exactly those placeholders.
 TEST(Anonymize, CompactResultNamesEachEntitysTypeAndValueByIndex) {
   const std::string text = "Ann a@b.cc 555-123-4567 Bob a@b.cc Ann";
-  CustomEntities custom{{EntityType::custom("name"), {"Ann"}},
-                        {EntityType::custom("name"), {"Bob"}},
-                        {EntityKind::Phone, {"a@b"}}};
+  CustomEntities custom{
+      {EntityType::custom("name"), {"Ann"}}, {EntityType::custom("name"), {"Bob"}}, {EntityKind::Phone, {"a@b"}}};
   auto compact = make(kAllTypes).anonymize_compact(text, &custom);
   ASSERT_TRUE(compact.ok());
   const CompactAnonymizationResult& r = compact.value();
@@ -191,11 +219,13 @@ TEST(AnonymizeProperty, RoundTripIsExactAndNoValueIsLeftInTheClear) {
     // Outside the placeholders, no detected value remains.
     std::string rest = r.anonymized_text;
     for (const auto& e : r.mapping) {
-      for (std::size_t p; (p = rest.find(e.placeholder)) != std::string::npos;) rest.replace(p, e.placeholder.size(), "\x01");
+      for (std::size_t p; (p = rest.find(e.placeholder)) != std::string::npos;)
+        rest.replace(p, e.placeholder.size(), "\x01");
     }
     for (const auto& e : r.mapping) {
       std::size_t from = 0;
-      for (std::size_t cut; (cut = rest.find('\x01', from)) != std::string::npos || from < rest.size(); from = cut + 1) {
+      for (std::size_t cut; (cut = rest.find('\x01', from)) != std::string::npos || from < rest.size();
+           from = cut + 1) {
         if (cut == std::string::npos) cut = rest.size();
         ASSERT_EQ(rest.substr(from, cut - from).find(e.value), std::string::npos)
             << "value " << e.value << " left in " << r.anonymized_text;

@@ -85,7 +85,7 @@ TEST(DetectorOverlap, EarlierStartWinsAndTheMoreSpecificPatternBreaksTies) {
 // After a kept entity the search goes on from its end: a match that
 // overlapped it never hides what starts after it.
 TEST(DetectorOverlap, TheSearchGoesOnFromTheEndOfTheKeptEntity) {
-  const std::vector<EntityType> all = {EntityKind::Email, EntityKind::Phone, EntityKind::Ssn,
+  const std::vector<EntityType> all = {EntityKind::Email,      EntityKind::Phone,     EntityKind::Ssn,
                                        EntityKind::CreditCard, EntityKind::IpAddress, EntityKind::Url};
   const EntityType ref = EntityType::custom("ref");
   struct Case {
@@ -96,36 +96,59 @@ TEST(DetectorOverlap, TheSearchGoesOnFromTheEndOfTheKeptEntity) {
     std::vector<Span> expected;
   };
   const Case cases[] = {
-      {"card after a phone", {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn}, {},
+      {"card after a phone",
+       {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn},
+       {},
        "Call 555-123-4567 4111 1111 1111 1111",
        {{EntityKind::Phone, "", 5, 17}, {EntityKind::CreditCard, "", 18, 37}}},
-      {"card after an SSN", {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn}, {},
+      {"card after an SSN",
+       {EntityKind::Phone, EntityKind::CreditCard, EntityKind::Ssn},
+       {},
        "ssn 123-45-6789 4111-1111-1111-1111.",
        {{EntityKind::Ssn, "", 4, 15}, {EntityKind::CreditCard, "", 16, 35}}},
-      {"e-mail address after a card", all, {}, "card 4111 1111 1111 1111.jane@example.com",
+      {"e-mail address after a card",
+       all,
+       {},
+       "card 4111 1111 1111 1111.jane@example.com",
        {{EntityKind::CreditCard, "", 5, 24}, {EntityKind::Email, "", 24, 41}}},
-      {"phone after an IPv4 address", all, {}, "1.1.1.111-222-333-4444",
+      {"phone after an IPv4 address",
+       all,
+       {},
+       "1.1.1.111-222-333-4444",
        {{EntityKind::IpAddress, "", 0, 9}, {EntityKind::Phone, "", 10, 22}}},
-      {"SSN after a phone", {EntityKind::Phone, EntityKind::Ssn}, {}, "555-123-4567 123-45-6789",
+      {"SSN after a phone",
+       {EntityKind::Phone, EntityKind::Ssn},
+       {},
+       "555-123-4567 123-45-6789",
        {{EntityKind::Phone, "", 0, 12}, {EntityKind::Ssn, "", 13, 24}}},
-      {"card after a phone, no space", {EntityKind::Phone, EntityKind::CreditCard}, {},
+      {"card after a phone, no space",
+       {EntityKind::Phone, EntityKind::CreditCard},
+       {},
        "555-123-4567 4111111111111111",
        {{EntityKind::Phone, "", 0, 12}, {EntityKind::CreditCard, "", 13, 29}}},
-      {"IPv4 address after a phone", all, {}, "555-123-4567 10.0.0.1",
+      {"IPv4 address after a phone",
+       all,
+       {},
+       "555-123-4567 10.0.0.1",
        {{EntityKind::Phone, "", 0, 12}, {EntityKind::IpAddress, "", 13, 21}}},
-      {"card after a custom term that overlapped it", {EntityKind::CreditCard}, {{ref, {"Ref 4111"}}},
+      {"card after a custom term that overlapped it",
+       {EntityKind::CreditCard},
+       {{ref, {"Ref 4111"}}},
        "Ref 4111 1111 1111 1111 2222",
        {{EntityKind::Custom, "ref", 0, 8}, {EntityKind::CreditCard, "", 9, 28}}},
-      {"custom term after a card that overlapped it", {EntityKind::CreditCard}, {{ref, {"1111 22"}}},
+      {"custom term after a card that overlapped it",
+       {EntityKind::CreditCard},
+       {{ref, {"1111 22"}}},
        "4111 1111 1111 1111 22",
        {{EntityKind::CreditCard, "", 0, 19}}},
       // Where a match legitimately covers its neighbour, nothing changes.
-      {"a URL holds an e-mail address", all, {}, "http://a.example/?to=jane@example.com now",
+      {"a URL holds an e-mail address",
+       all,
+       {},
+       "http://a.example/?to=jane@example.com now",
        {{EntityKind::Url, "", 0, 37}}},
-      {"an SSN beats the phone at its start", all, {}, "123-456789",
-       {{EntityKind::Ssn, "", 0, 10}}},
-      {"an e-mail address holds digits", all, {}, "555-123-4567@example.com",
-       {{EntityKind::Email, "", 0, 24}}},
+      {"an SSN beats the phone at its start", all, {}, "123-456789", {{EntityKind::Ssn, "", 0, 10}}},
+      {"an e-mail address holds digits", all, {}, "555-123-4567@example.com", {{EntityKind::Email, "", 0, 24}}},
   };
   for (const Case& c : cases) {
     const EntityDetector d = make(c.types);
@@ -136,8 +159,8 @@ TEST(DetectorOverlap, TheSearchGoesOnFromTheEndOfTheKeptEntity) {
 // The documented rule, written out plainly: from p, search every pattern
 // and every term anew and keep the earliest (ties by rank).
 std::vector<Span> detect_by_the_rule(const std::vector<EntityType>& ranked_types,
-                                     const std::vector<regex::Regex>& patterns,
-                                     const CustomEntities& custom, std::string_view text) {
+                                     const std::vector<regex::Regex>& patterns, const CustomEntities& custom,
+                                     std::string_view text) {
   std::vector<Span> out;
   std::size_t p = 0;
   for (;;) {
@@ -165,8 +188,8 @@ TEST(DetectorOverlap, AgreesWithTheRuleOnOverlapDenseTexts) {
                                  EntityKind::IpAddress, EntityKind::CreditCard});
   // Pieces of every digit shape, so matches of different patterns overlap
   // often; custom terms that end inside them.
-  static const char* units[] = {"4111", "1111", "555", "123", "45", "6789", " ", "-", ".", "@x.io", "a",
-                                "http://", "1.1.1.", "\u0663", "\u00E9", "Ref 4", "11 2", "22"};
+  static const char* units[] = {"4111",  "1111", "555",     "123",    "45",     "6789",   " ",     "-",    ".",
+                                "@x.io", "a",    "http://", "1.1.1.", "\u0663", "\u00E9", "Ref 4", "11 2", "22"};
   CustomEntities custom{{EntityType::custom("ref"), {"Ref 4", "11 2"}}, {EntityKind::Phone, {"1-5"}}};
   std::vector<regex::Regex> patterns;
   for (const EntityType& t : d.types()) patterns.push_back(regex::Regex::compile(pattern_for(t).value()).value());

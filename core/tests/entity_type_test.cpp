@@ -11,11 +11,16 @@ namespace {
 
 TEST(ParseEntityType, SelectingTextsInAnyCaseGiveBuiltins) {
   const std::pair<const char*, EntityKind> cases[] = {
-      {"email", EntityKind::Email},           {"EMAIL", EntityKind::Email},
-      {"eMaIl", EntityKind::Email},           {"phone", EntityKind::Phone},
-      {"Ssn", EntityKind::Ssn},               {"credit_card", EntityKind::CreditCard},
-      {"CREDIT_CARD", EntityKind::CreditCard}, {"IP_ADDRESS", EntityKind::IpAddress},
-      {"ip_address", EntityKind::IpAddress},  {"URL", EntityKind::Url},
+      {"email", EntityKind::Email},
+      {"EMAIL", EntityKind::Email},
+      {"eMaIl", EntityKind::Email},
+      {"phone", EntityKind::Phone},
+      {"Ssn", EntityKind::Ssn},
+      {"credit_card", EntityKind::CreditCard},
+      {"CREDIT_CARD", EntityKind::CreditCard},
+      {"IP_ADDRESS", EntityKind::IpAddress},
+      {"ip_address", EntityKind::IpAddress},
+      {"URL", EntityKind::Url},
       // U+212A KELVIN SIGN lower-cases to k; U+0130 to i + U+0307, so
       // neither makes a selecting text.
   };
@@ -27,8 +32,8 @@ TEST(ParseEntityType, SelectingTextsInAnyCaseGiveBuiltins) {
 }
 
 TEST(ParseEntityType, AnythingElseIsCustomWithTheTextAsGiven) {
-  const char* cases[] = {"credit-card", "creditcard", "ipaddress", " email", "email ", "",
-                         "Person", "EM\xC4\xB0L", "\xC3\x9F"};
+  const char* cases[] = {"credit-card", "creditcard",  "ipaddress", " email", "email ", "",
+                         "Person",      "EM\xC4\xB0L", "\xC3\x9F"};
   for (const char* text : cases) {
     const EntityType t = parse_entity_type(text);
     EXPECT_TRUE(t.is_custom()) << text;
@@ -68,8 +73,7 @@ TEST(EntityTypeText, LabelsAndNames) {
 
 TEST(EngineErrorMessage, PrefixThenPayload) {
   EXPECT_EQ((EngineError{EngineErrorKind::InvalidEntityType, "x"}).message(), "Invalid entity type: x");
-  EXPECT_EQ((EngineError{EngineErrorKind::RegexCompilation, "bad"}).message(),
-            "Regex compilation error: bad");
+  EXPECT_EQ((EngineError{EngineErrorKind::RegexCompilation, "bad"}).message(), "Regex compilation error: bad");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::string word_over(std::mt19937& rng, std::string_view letters, std::size_t m
   return s;
 }
 
-std::vector<std::string> distinct_words(std::mt19937& rng, std::size_t count, std::string_view letters,
-                                        std::size_t min, std::size_t max) {
+std::vector<std::string> distinct_words(std::mt19937& rng, std::size_t count, std::string_view letters, std::size_t min,
+                                        std::size_t max) {
   std::vector<std::string> out;
   for (std::size_t k = 0; k < count; ++k) {
     std::string w = word_over(rng, letters, min, max);
@@ -126,7 +126,8 @@ const KeySetCase kKeySets[] = {
     {"placeholder shaped",
      [](std::mt19937& rng) {
        std::vector<std::string> keys;
-       for (std::size_t i = 0, n = 1 + rng() % 6; i < n; ++i) keys.push_back((i % 2 ? "EMAIL_" : "PHONE_") + hex_tail(rng));
+       for (std::size_t i = 0, n = 1 + rng() % 6; i < n; ++i)
+         keys.push_back((i % 2 ? "EMAIL_" : "PHONE_") + hex_tail(rng));
        return keys;
      },
      true},
@@ -168,8 +169,10 @@ TEST(LiteralSearcher, LeftmostLongestViewsAgreeWithNaiveSearch) {
       const std::string text = text_around(rng, owned);
       std::vector<Hit> leftmost, every;
       searcher.visit([&](const auto& view) {
-        view.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
-        view.every_occurrence(text, [&](std::size_t id, std::size_t s, std::size_t e) { every.emplace_back(id, s, e); });
+        view.leftmost_longest(text,
+                              [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
+        view.every_occurrence(text,
+                              [&](std::size_t id, std::size_t s, std::size_t e) { every.emplace_back(id, s, e); });
       });
       std::sort(every.begin(), every.end(), [](const Hit& a, const Hit& b) {
         return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
@@ -208,8 +211,10 @@ TEST(GrowingLiteralIndex, LeftmostLongestAndFirstRankedHoldWhileItGrows) {
       ASSERT_EQ(index.find(added.front()), 0u);
       const std::string text = word_over(rng, "abc", 0, 60);
       std::vector<Hit> leftmost, first;
-      index.for_each_leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
-      index.for_each_first_ranked(text, [&](std::size_t id, std::size_t s, std::size_t e) { first.emplace_back(id, s, e); });
+      index.for_each_leftmost_longest(
+          text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
+      index.for_each_first_ranked(text,
+                                  [&](std::size_t id, std::size_t s, std::size_t e) { first.emplace_back(id, s, e); });
       ASSERT_EQ(leftmost, naive_leftmost_longest(added, text)) << text;
       ASSERT_EQ(first, naive_first_at_each_start(added, text)) << text;
     }

@@ -62,8 +62,10 @@ TEST(OutputLimit, RestoringPassesAtTheSizeAndRefusesOneByteLess) {
 // build would run out of memory or time here).
 TEST(OutputLimit, ExplodingOutputsAreRefusedUpFront) {
   const auto anonymizer = make_anonymizer();
-  const Mapping chain{{"aaaa", std::string(3000, 'b')}, {"bbb", std::string(2000, 'c')},
-                      {"cc", std::string(1000, 'd')}, {"d", std::string(1000, 'e')}};
+  const Mapping chain{{"aaaa", std::string(3000, 'b')},
+                      {"bbb", std::string(2000, 'c')},
+                      {"cc", std::string(1000, 'd')},
+                      {"d", std::string(1000, 'e')}};
   auto restored = anonymizer->deanonymize(std::string(4000, 'a'), Mapping(chain), 1 << 20);
   ASSERT_FALSE(restored.ok());
   EXPECT_TRUE(refused(restored.error()));
@@ -117,10 +119,11 @@ TEST(OutputLimit, DetectionGivesUpOnceThePlaceholdersAlonePassTheLimit) {
   const std::size_t one = std::string("P_").size() + 32;
   const std::size_t calls_floor = 10 * one;
   int asked = 0;
-  auto detected = anonymizer->detector().detect_spans(text, &terms, DetectionLimits{0, calls_floor, [&](const EntityType&) {
-                                                                                     ++asked;
-                                                                                     return one;
-                                                                                   }});
+  auto detected =
+      anonymizer->detector().detect_spans(text, &terms, DetectionLimits{0, calls_floor, [&](const EntityType&) {
+                                                                          ++asked;
+                                                                          return one;
+                                                                        }});
   ASSERT_FALSE(detected.ok());
   EXPECT_TRUE(refused(detected.error()));
   EXPECT_EQ(asked, 2) << "once per type (the pattern and the list)";

@@ -66,12 +66,12 @@ TEST(UuidV4Hex, FormatsFixedBytesWithVersionAndVariantForced) {
   const Case cases[] = {
       {"all zero", zeros, "00000000000040008000000000000000"},
       {"all ones", ones, "ffffffffffff4fffbfffffffffffffff"},
-      {"ascending", bytes_from({0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a,
-                                0x0b, 0x0c, 0x0d, 0x0e, 0x0f}),
+      {"ascending",
+       bytes_from({0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f}),
        "000102030405460788090a0b0c0d0e0f"},
       // Byte 6 = 0xde and byte 8 = 0x7f: both need bits cleared, not only set.
-      {"mixed", bytes_from({0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0, 0x7f, 0xed, 0xcb,
-                            0xa9, 0x87, 0x65, 0x43, 0x21}),
+      {"mixed",
+       bytes_from({0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0, 0x7f, 0xed, 0xcb, 0xa9, 0x87, 0x65, 0x43, 0x21}),
        "123456789abc4ef0bfedcba987654321"},
   };
   for (const Case& c : cases) {
@@ -91,8 +91,7 @@ TEST(AppendRandomUuidV4Hex, EveryUuidHasTheV4ShapeAndTheRandomDigitsVary) {
   std::array<std::set<char>, kUuidHexLength> seen;
   std::set<std::string_view> distinct;
   for (std::size_t i = 0; i < kCount; ++i) {
-    const std::string_view uuid =
-        std::string_view(out).substr(5 + i * kUuidHexLength, kUuidHexLength);
+    const std::string_view uuid = std::string_view(out).substr(5 + i * kUuidHexLength, kUuidHexLength);
     ASSERT_TRUE(std::all_of(uuid.begin(), uuid.end(), is_lower_hex)) << uuid;
     ASSERT_EQ(uuid[12], '4') << uuid;
     ASSERT_NE(std::string_view("89ab").find(uuid[16]), std::string_view::npos) << uuid;
@@ -173,21 +172,18 @@ bool make_getrandom_fail_with(int error_number) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K,
-               SECCOMP_RET_ERRNO | (static_cast<unsigned>(error_number) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error_number) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 bool seccomp_filters_work_here() {
   const pid_t child = fork();
   if (child == 0) std::_Exit(make_getrandom_fail_with(ENOSYS) ? 0 : 1);
   int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(FillRandomBytesDeathTest, KernelWithoutGetrandomFallsBackToDevUrandom) {

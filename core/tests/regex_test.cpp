@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"phone_spaced_groups", kPhonePattern, "555 123 4567", {}},
         PatternCase{"ssn_dashed", kSsnPattern, "123-45-6789", {{0, 11}}},
         PatternCase{"ssn_nine_digits", kSsnPattern, "123456789", {{0, 9}}},
-        PatternCase{"ssn_arabic_indic", kSsnPattern, "\u0661\u0662\u0663-\u0664\u0665-\u0666\u0667\u0668\u0669", {{0, 20}}},
+        PatternCase{
+            "ssn_arabic_indic", kSsnPattern, "\u0661\u0662\u0663-\u0664\u0665-\u0666\u0667\u0668\u0669", {{0, 20}}},
         PatternCase{"ssn_fullwidth", kSsnPattern, "\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19", {{0, 27}}},
         PatternCase{"ssn_after_accented_letter", kSsnPattern, "\u00E9123456789", {}},
         PatternCase{"ssn_after_hyphen", kSsnPattern, "-123456789", {{1, 10}}},
@@ -122,25 +123,35 @@ struct ErrorCase {
 TEST(RegexCompile, RefusesUnsupportedSyntaxNamingItsOffset) {
   using C = regex::CompileErrorCode;
   const ErrorCase cases[] = {
-      {"a.b", C::UnsupportedConstruct, 1},   {"^a", C::UnsupportedConstruct, 0},
-      {"a$", C::UnsupportedConstruct, 1},    {"\\w", C::UnsupportedEscape, 0},
-      {"x\\p{L}", C::UnsupportedEscape, 1},  {"\\1", C::UnsupportedEscape, 0},
-      {"a\\", C::TrailingBackslash, 1},      {"(a", C::MissingParenthesis, 0},
-      {"a)", C::UnmatchedParenthesis, 1},    {"(?:a)", C::UnsupportedConstruct, 0},
-      {"[a", C::MissingBracket, 0},          {"[z-a]", C::InvalidRange, 1},
-      {"[]", C::EmptyClass, 0},              {"[\\d-z]", C::InvalidRange, 1},
-      {"*a", C::MissingRepeatArgument, 0},   {"a**", C::UnsupportedConstruct, 2},
-      {"a*?", C::UnsupportedConstruct, 2},   {"a{2,1}", C::InvalidRepeat, 1},
-      {"a{x}", C::InvalidRepeat, 1},         {"a{1001}", C::RepeatTooLarge, 1},
-      {"\\b+", C::MissingRepeatArgument, 2}, {"((((a{1000}){1000}){1000}))", C::PatternTooLarge, 0},
+      {"a.b", C::UnsupportedConstruct, 1},
+      {"^a", C::UnsupportedConstruct, 0},
+      {"a$", C::UnsupportedConstruct, 1},
+      {"\\w", C::UnsupportedEscape, 0},
+      {"x\\p{L}", C::UnsupportedEscape, 1},
+      {"\\1", C::UnsupportedEscape, 0},
+      {"a\\", C::TrailingBackslash, 1},
+      {"(a", C::MissingParenthesis, 0},
+      {"a)", C::UnmatchedParenthesis, 1},
+      {"(?:a)", C::UnsupportedConstruct, 0},
+      {"[a", C::MissingBracket, 0},
+      {"[z-a]", C::InvalidRange, 1},
+      {"[]", C::EmptyClass, 0},
+      {"[\\d-z]", C::InvalidRange, 1},
+      {"*a", C::MissingRepeatArgument, 0},
+      {"a**", C::UnsupportedConstruct, 2},
+      {"a*?", C::UnsupportedConstruct, 2},
+      {"a{2,1}", C::InvalidRepeat, 1},
+      {"a{x}", C::InvalidRepeat, 1},
+      {"a{1001}", C::RepeatTooLarge, 1},
+      {"\\b+", C::MissingRepeatArgument, 2},
+      {"((((a{1000}){1000}){1000}))", C::PatternTooLarge, 0},
   };
   for (const auto& c : cases) {
     auto re = Regex::compile(c.pattern);
     ASSERT_FALSE(re.ok()) << c.pattern;
     EXPECT_EQ(re.error().code, c.code) << c.pattern << ": " << re.error().message;
     EXPECT_EQ(re.error().offset, c.offset) << c.pattern;
-    EXPECT_NE(re.error().message.find("offset " + std::to_string(c.offset)), std::string::npos)
-        << re.error().message;
+    EXPECT_NE(re.error().message.find("offset " + std::to_string(c.offset)), std::string::npos) << re.error().message;
   }
 }
 
@@ -155,9 +166,9 @@ TEST(RegexCompile, NestingLimit) {
 
 TEST(RegexCompile, BuiltinPatternsBuildCompleteDfasWithPrefilters) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {kEmailPattern, "inner-byte+complete-dfa"},       {kUrlPattern, "prefix-literal+complete-dfa"},
-      {kPhonePattern, "stop-bytes+complete-dfa"},       {kSsnPattern, "stop-bytes+complete-dfa"},
-      {kCreditCardPattern, "stop-bytes+complete-dfa"},  {kIpAddressPattern, "stop-bytes+complete-dfa"},
+      {kEmailPattern, "inner-byte+complete-dfa"},      {kUrlPattern, "prefix-literal+complete-dfa"},
+      {kPhonePattern, "stop-bytes+complete-dfa"},      {kSsnPattern, "stop-bytes+complete-dfa"},
+      {kCreditCardPattern, "stop-bytes+complete-dfa"}, {kIpAddressPattern, "stop-bytes+complete-dfa"},
   };
   for (const auto& [p, strategy] : cases) {
     auto re = Regex::compile(p);
@@ -188,14 +199,10 @@ TEST(RegexSearch, LoopsRefuseEmptyIterationsAsBacktrackingDoes) {
     std::vector<regex::Match> spans;
   };
   const Case cases[] = {
-      {"(b?(|a))*", "ba", {{0, 2}, {2, 2}}},
-      {"(b?(|a))*", "bab", {{0, 3}, {3, 3}}},
-      {"((|a)(|b))*", "ab", {{0, 2}, {2, 2}}},
-      {"(|a)*", "ba", {{0, 0}, {1, 2}, {2, 2}}},
-      {"(\\b|a)*", "aa", {{0, 2}, {2, 2}}},
-      {"((a*)*b?)*", "bab", {{0, 3}, {3, 3}}},
-      {"(b?(|a)){2,}", "baa", {{0, 3}, {3, 3}}},
-      {"x(b?(|a))*", "xba", {{0, 3}}},
+      {"(b?(|a))*", "ba", {{0, 2}, {2, 2}}},     {"(b?(|a))*", "bab", {{0, 3}, {3, 3}}},
+      {"((|a)(|b))*", "ab", {{0, 2}, {2, 2}}},   {"(|a)*", "ba", {{0, 0}, {1, 2}, {2, 2}}},
+      {"(\\b|a)*", "aa", {{0, 2}, {2, 2}}},      {"((a*)*b?)*", "bab", {{0, 3}, {3, 3}}},
+      {"(b?(|a)){2,}", "baa", {{0, 3}, {3, 3}}}, {"x(b?(|a))*", "xba", {{0, 3}}},
   };
   for (const Case& c : cases) {
     auto re = Regex::compile(c.pattern);
@@ -212,10 +219,11 @@ std::string random_pattern(std::mt19937& rng, int depth) {
   static const char* atoms[] = {"a", "b", "\\d", "\\s", "[ab]", "[^a]", "[\\d-]", "\u00E9", "\\b", "-", "[^\\s]"};
   const int pick = static_cast<int>(rng() % (depth > 2 ? 4 : 9));
   switch (pick) {
-    case 0: case 1: case 2: case 3:
-      return atoms[rng() % std::size(atoms)];
-    case 4:
-      return random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1);
+    case 0:
+    case 1:
+    case 2:
+    case 3: return atoms[rng() % std::size(atoms)];
+    case 4: return random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1);
     case 5: {
       // Empty alternatives make loop bodies that can match empty.
       const std::string left = rng() % 4 == 0 ? "" : random_pattern(rng, depth + 1);
@@ -228,8 +236,7 @@ std::string random_pattern(std::mt19937& rng, int depth) {
       if (inner == "\\b") inner = "a";
       return "(" + inner + ")" + quants[rng() % std::size(quants)];
     }
-    default:
-      return random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1);
+    default: return random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1) + random_pattern(rng, depth + 1);
   }
 }
 
@@ -283,12 +290,10 @@ TEST(RegexSet, FindsTheLeftmostMatchAndTheEarliestPatternAtItsStart) {
     std::optional<Match> expected;
   };
   const Case cases[] = {
-      {"12345", 0, Match{0, 4, 0}},     // both digit patterns could start at 0: the first wins
-      {"12-345", 0, Match{0, 3, 1}},    // the first cannot match at 0
-      {"x aab 1234", 0, Match{2, 4, 2}},
-      {"x aab 1234", 4, Match{6, 10, 0}},  // \b does not hold inside "aab"
-      {"b", 0, Match{0, 1, 3}},
-      {"zz", 0, std::nullopt},
+      {"12345", 0, Match{0, 4, 0}},   // both digit patterns could start at 0: the first wins
+      {"12-345", 0, Match{0, 3, 1}},  // the first cannot match at 0
+      {"x aab 1234", 0, Match{2, 4, 2}}, {"x aab 1234", 4, Match{6, 10, 0}},  // \b does not hold inside "aab"
+      {"b", 0, Match{0, 1, 3}},          {"zz", 0, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(set.value().find(c.text, c.from), c.expected) << c.text;
 }
@@ -317,7 +322,8 @@ TEST(RegexSet, AgreesWithEachPatternSearchedAlone) {
 
 TEST(RegexDifferential, BuiltinPatternsAgreeWithBacktracker) {
   std::mt19937 rng(99);
-  static const char* units[] = {"1", "2", "\u0661", "-", ".", " ", "@", "a", "Z", "|", "h", "http://", "https://", "/", "\u00E9", "_", "%", "+", "\u3000"};
+  static const char* units[] = {"1", "2",       "\u0661",   "-", ".",      " ", "@", "a", "Z",     "|",
+                                "h", "http://", "https://", "/", "\u00E9", "_", "%", "+", "\u3000"};
   for (auto p : {kEmailPattern, kPhonePattern, kSsnPattern, kCreditCardPattern, kIpAddressPattern, kUrlPattern}) {
     auto re = Regex::compile(p);
     auto tree = regex::parse_pattern(p);

@@ -33,10 +33,13 @@ TEST(RestoreRule, RuleCases) {
        "x EMAIL_0123456789abcdef0123456789abcdef y",
        {{"EMAIL_0123456789abcdef0123456789abcdef", "1"}, {"EMAIL_0123456789abcdef0123456789abcdef", "2"}},
        "x 2 y"},
-      {"placeholder-shaped keys sharing a tail", "EMAIL_0123456789abcdef0123456789abcdef PHONE_0123456789abcdef0123456789abcdef",
+      {"placeholder-shaped keys sharing a tail",
+       "EMAIL_0123456789abcdef0123456789abcdef PHONE_0123456789abcdef0123456789abcdef",
        {{"EMAIL_0123456789abcdef0123456789abcdef", "a"}, {"PHONE_0123456789abcdef0123456789abcdef", "b"}},
        "a b"},
-      {"keys of a masked text", "to EMAIL_0 and PHONE_1.", {{"EMAIL_0", "a@b.cc"}, {"PHONE_1", "555-123"}},
+      {"keys of a masked text",
+       "to EMAIL_0 and PHONE_1.",
+       {{"EMAIL_0", "a@b.cc"}, {"PHONE_1", "555-123"}},
        "to a@b.cc and 555-123."},
   };
   for (const auto& c : cases) {
@@ -115,7 +118,8 @@ TEST(RestoreOnePass, TakenForMaskingOutput) {
   auto a = Anonymizer::create(std::vector<EntityType>{EntityKind::Email, EntityKind::Phone});
   ASSERT_TRUE(a.ok());
   std::string text;
-  for (int i = 0; i < 500; ++i) text += "user" + std::to_string(i) + "@example.com or 555-123-" + std::to_string(1000 + i) + "\n";
+  for (int i = 0; i < 500; ++i)
+    text += "user" + std::to_string(i) + "@example.com or 555-123-" + std::to_string(1000 + i) + "\n";
   auto r = a.value().anonymize(text);
   ASSERT_TRUE(r.ok());
   const auto restored = restore_in_one_pass(r.value().anonymized_text, r.value().mapping);

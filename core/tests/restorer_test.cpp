@@ -42,9 +42,12 @@ TEST(PlaceholderKeys, ShapeTable) {
       {"EMAIL_" + tail, true},
       {"US_SSN_" + tail, true},
       {"_" + tail, true},
-      {"\xC3\x9C" "BER_" + tail, true},
-      {"1_" + tail, false},          // a digit in the label
-      {"EMAILa_" + tail, false},      // a hex letter in the label
+      {"\xC3\x9C"
+       "BER_" +
+           tail,
+       true},
+      {"1_" + tail, false},       // a digit in the label
+      {"EMAILa_" + tail, false},  // a hex letter in the label
       {"EMAIL_" + tail.substr(1), false},
       {"EMAIL-" + tail, false},
       {"EMAIL_" + tail.substr(1) + "A", false},  // upper-case hex is not drawn
@@ -128,9 +131,11 @@ TEST(RestoreDifferential, DigitLabelsWhereATailRunsIntoALabel) {
     std::string text;
   } cases[] = {
       {"a value and raw digits make a key that eats the next label's digit",
-       {{k4, "B_"}, {k3, "three"}, {k1, "one"}}, k4 + h3.substr(0, 31) + k1},
+       {{k4, "B_"}, {k3, "three"}, {k1, "one"}},
+       k4 + h3.substr(0, 31) + k1},
       {"a key begins in a tail and goes on into the next restored value",
-       {{q, "_" + std::string(32, 'b')}, {k5, "five"}, {k3, "three"}}, k3 + q},
+       {{q, "_" + std::string(32, 'b')}, {k5, "five"}, {k3, "three"}},
+       k3 + q},
       {"two placeholders glued", {{k1, "one"}, {k4, "four"}}, k4 + k1},
   };
   for (const auto& c : cases) {

@@ -127,8 +127,8 @@ TEST(Session, DigitLabelsRestore) {
 // value keeps one placeholder throughout.
 TEST(SessionProperty, TurnsRoundTripAndKeepOnePlaceholderPerValue) {
   std::mt19937 rng(5);
-  const char* pool[] = {"ann@example.com", "bob@example.org", "10.0.0.1", "Ann", "Lee", "555-123-4567",
-                        "x", "ann@example.comx", "Ann Lee", "\xF0\x9F\x98\x80"};
+  const char* pool[] = {"ann@example.com",  "bob@example.org", "10.0.0.1",        "Ann", "Lee", "555-123-4567", "x",
+                        "ann@example.comx", "Ann Lee",         "\xF0\x9F\x98\x80"};
   for (int conversation = 0; conversation < 200; ++conversation) {
     AnonymizerSession s(make_anonymizer({EntityKind::Email, EntityKind::IpAddress, EntityKind::Phone}), {});
     std::map<std::string, std::string> first;  // value -> placeholder

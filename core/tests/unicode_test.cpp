@@ -137,13 +137,23 @@ const CaseMappingCase kCaseMappingCases[] = {
     {"\u0149", "\u0149", "\u02BCN", "n preceded by apostrophe"},
     {"\u01C5", "\u01C6", "\u01C4", "title-case digraph dz with caron"},
     {"\u212A", "k", "\u212A", "Kelvin sign lowers to ASCII"},
-    {"\U00010D50\U00010D70", "\U00010D70\U00010D70", "\U00010D50\U00010D50",
-     "Garay letters, new in 16.0"},
+    {"\U00010D50\U00010D70", "\U00010D70\U00010D70", "\U00010D50\U00010D50", "Garay letters, new in 16.0"},
     {"中文 €", "中文 €", "中文 €", "no case"},
     {"\uFFFD", "\uFFFD", "\uFFFD", "a real replacement character"},
-    {"a\xFF" "b\xE2\x82", "a\xFF" "b\xE2\x82", "A\xFF" "B\xE2\x82",
+    {"a\xFF"
+     "b\xE2\x82",
+     "a\xFF"
+     "b\xE2\x82",
+     "A\xFF"
+     "B\xE2\x82",
      "stray byte and truncated sequence"},
-    {"\xC3" "A", "\xC3" "a", "\xC3" "A", "lead byte before ASCII"},
+    {"\xC3"
+     "A",
+     "\xC3"
+     "a",
+     "\xC3"
+     "A",
+     "lead byte before ASCII"},
     {"\x80\u00DF", "\x80\u00DF", "\x80SS", "continuation byte before an expansion"},
     {"x\xED\xA0\x80y", "x\xED\xA0\x80y", "X\xED\xA0\x80Y", "encoded surrogate"},
     {"\0A"sv, "\0a"sv, "\0A"sv, "embedded NUL"},

@@ -75,9 +75,7 @@ class BacktrackCost {
     if (auto found = memo_.find(key); found != memo_.end()) return found->second;
     Paths out{none(), 1};
     switch (n.kind) {
-      case regex::Node::Kind::Empty:
-        out.ends[i] = 1;
-        break;
+      case regex::Node::Kind::Empty: out.ends[i] = 1; break;
       case regex::Node::Kind::Chars:
         if (i < text_.size()) {
           const auto d = unicode::decode_utf8(text_, i);

@@ -8,8 +8,7 @@
 
 namespace textveil::fuzz {
 
-inline std::vector<std::string_view> split_on(std::string_view bytes, char separator,
-                                              std::size_t max_pieces) {
+inline std::vector<std::string_view> split_on(std::string_view bytes, char separator, std::size_t max_pieces) {
   std::vector<std::string_view> pieces;
   std::size_t begin = 0;
   while (pieces.size() + 1 < max_pieces) {

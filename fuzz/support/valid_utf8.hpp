@@ -13,9 +13,7 @@ namespace textveil::fuzz {
 // Length of the well-formed sequence at pos (Unicode Table 3-7), or 0.
 inline std::size_t well_formed_length(std::string_view s, std::size_t pos) {
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
-    return i < s.size() && at(i) >= lo && at(i) <= hi;
-  };
+  auto in = [&](std::size_t i, unsigned lo, unsigned hi) { return i < s.size() && at(i) >= lo && at(i) <= hi; };
   const unsigned b = at(pos);
   if (b <= 0x7F) return 1;
   if (b >= 0xC2 && b <= 0xDF) return in(pos + 1, 0x80, 0xBF) ? 2 : 0;

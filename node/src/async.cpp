@@ -163,8 +163,7 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
   MaybeBindingError error =
       check(napi_create_string_utf8(env, kResourceName.data(), kResourceName.size(), &name), kQueueFailed);
   if (!error) {
-    error = check(napi_create_async_work(env, nullptr, name, execute, complete, call.get(), &call->work),
-                  kQueueFailed);
+    error = check(napi_create_async_work(env, nullptr, name, execute, complete, call.get(), &call->work), kQueueFailed);
   }
   if (!error) {
     error = check(napi_queue_async_work(env, call->work), kQueueFailed);

@@ -22,8 +22,7 @@ inline MaybeBindingError check(napi_status status, std::string_view message = {}
 
 // For messages built from the step's inputs; built only when the call failed.
 template <class MakeMessage>
-  requires std::invocable<MakeMessage&>
-MaybeBindingError check(napi_status status, MakeMessage&& make_message) {
+requires std::invocable<MakeMessage&> MaybeBindingError check(napi_status status, MakeMessage&& make_message) {
   if (status == napi_ok) return std::nullopt;
   return BindingError{status_from_call(status), std::string(make_message())};
 }

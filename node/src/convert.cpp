@@ -13,10 +13,8 @@ namespace textveil::binding {
 namespace {
 
 constexpr std::string_view kNotAnArray = "Given napi value is not an array";
-constexpr std::string_view kOptionalUnreadable =
-    "Failed to convert Node-API value into a native optional value";
-constexpr std::string_view kStringNotWritten =
-    "Failed to convert native string into a JavaScript string";
+constexpr std::string_view kOptionalUnreadable = "Failed to convert Node-API value into a native optional value";
+constexpr std::string_view kStringNotWritten = "Failed to convert native string into a JavaScript string";
 constexpr std::string_view kUint32NotWritten =
     "Failed to convert native unsigned 32-bit integer into a JavaScript number";
 
@@ -40,8 +38,7 @@ BindingResult<std::string> copy_string(napi_env env, napi_value value, WordFailu
   }
   std::string text(length, '\0');
   std::size_t written = 0;
-  if (auto error =
-          check(napi_get_value_string_utf8(env, value, text.data(), length + 1, &written))) {
+  if (auto error = check(napi_get_value_string_utf8(env, value, text.data(), length + 1, &written))) {
     return failure(word_failure(std::move(*error), StringReadStep::Copy));
   }
   text.resize(written);
@@ -58,8 +55,8 @@ BindingError take_thrown_value(napi_env env) {
   napi_valuetype type = napi_undefined;
   if (auto failed = check(napi_typeof(env, thrown, &type))) return std::move(*failed);
   if (type == napi_object || type == napi_function) {
-    if (auto failed = check(napi_create_reference(env, thrown, 1, &error.exception_ref),
-                            "Create Error reference failed")) {
+    if (auto failed =
+            check(napi_create_reference(env, thrown, 1, &error.exception_ref), "Create Error reference failed")) {
       return std::move(*failed);
     }
   }
@@ -127,13 +124,11 @@ BindingResult<std::string> describe_value(napi_env env, napi_value value) {
   }
 }
 
-BindingError word_string_read_failure(napi_env env, napi_value value, BindingError failed,
-                                      StringReadStep step) {
+BindingError word_string_read_failure(napi_env env, napi_value value, BindingError failed, StringReadStep step) {
   auto description = describe_value(env, value);
   if (!description) return std::move(description).error();
-  const std::string_view opening = step == StringReadStep::Measure
-                                       ? "Failed to convert JavaScript value `"
-                                       : "Failed to copy Node-API value `";
+  const std::string_view opening =
+      step == StringReadStep::Measure ? "Failed to convert JavaScript value `" : "Failed to copy Node-API value `";
   failed.message = std::string(opening) + description.value() + "` into a native string";
   return failed;
 }
@@ -153,8 +148,8 @@ MaybeBindingError check_no_nul(std::string_view name) {
 template <class ReadValue>
 MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& read_value) {
   napi_value name_array = nullptr;
-  if (auto error = check(napi_get_property_names(env, object, &name_array),
-                         "Failed to get property names of given object")) {
+  if (auto error =
+          check(napi_get_property_names(env, object, &name_array), "Failed to get property names of given object")) {
     return error;
   }
   auto names = read_text_list(env, name_array);
@@ -199,8 +194,7 @@ BindingResult<std::string> read_text(napi_env env, napi_value value) {
 
 BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value value) {
   bool is_array = false;
-  if (auto error =
-          check(napi_is_array(env, value, &is_array), "Failed to check given napi value is array")) {
+  if (auto error = check(napi_is_array(env, value, &is_array), "Failed to check given napi value is array")) {
     return failure(std::move(*error));
   }
   if (!is_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kNotAnArray)});
@@ -211,9 +205,8 @@ BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value 
   std::vector<std::string> texts;
   for (std::uint32_t i = 0; i < length; ++i) {
     napi_value element = nullptr;
-    if (auto error = check(napi_get_element(env, value, i, &element), [i] {
-          return "Failed to get element with index `" + std::to_string(i) + "`";
-        })) {
+    if (auto error = check(napi_get_element(env, value, i, &element),
+                           [i] { return "Failed to get element with index `" + std::to_string(i) + "`"; })) {
       return failure(std::move(*error));
     }
     TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, element));

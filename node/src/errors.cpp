@@ -12,7 +12,7 @@ constexpr std::string_view kCodes[] = {
 #define TEXTVEIL_STATUS_NAME(name, number) #name,
     TEXTVEIL_NAPI_STATUSES(TEXTVEIL_STATUS_NAME)
 #undef TEXTVEIL_STATUS_NAME
-    "Unknown",
+        "Unknown",
 };
 constexpr int kStatusCount = static_cast<int>(std::size(kCodes)) - 1;
 #define TEXTVEIL_STATUS_IN_PLACE(name, number) static_assert(number < kStatusCount && kCodes[number] == #name);

@@ -18,29 +18,29 @@
 namespace textveil::binding {
 
 // Node-API's status numbers, each with the `code` text it is thrown under.
-#define TEXTVEIL_NAPI_STATUSES(X) \
-  X(Ok, 0) \
-  X(InvalidArg, 1) \
-  X(ObjectExpected, 2) \
-  X(StringExpected, 3) \
-  X(NameExpected, 4) \
-  X(FunctionExpected, 5) \
-  X(NumberExpected, 6) \
-  X(BooleanExpected, 7) \
-  X(ArrayExpected, 8) \
-  X(GenericFailure, 9) \
-  X(PendingException, 10) \
-  X(Cancelled, 11) \
-  X(EscapeCalledTwice, 12) \
-  X(HandleScopeMismatch, 13) \
-  X(CallbackScopeMismatch, 14) \
-  X(QueueFull, 15) \
-  X(Closing, 16) \
-  X(BigintExpected, 17) \
-  X(DateExpected, 18) \
-  X(ArrayBufferExpected, 19) \
+#define TEXTVEIL_NAPI_STATUSES(X)      \
+  X(Ok, 0)                             \
+  X(InvalidArg, 1)                     \
+  X(ObjectExpected, 2)                 \
+  X(StringExpected, 3)                 \
+  X(NameExpected, 4)                   \
+  X(FunctionExpected, 5)               \
+  X(NumberExpected, 6)                 \
+  X(BooleanExpected, 7)                \
+  X(ArrayExpected, 8)                  \
+  X(GenericFailure, 9)                 \
+  X(PendingException, 10)              \
+  X(Cancelled, 11)                     \
+  X(EscapeCalledTwice, 12)             \
+  X(HandleScopeMismatch, 13)           \
+  X(CallbackScopeMismatch, 14)         \
+  X(QueueFull, 15)                     \
+  X(Closing, 16)                       \
+  X(BigintExpected, 17)                \
+  X(DateExpected, 18)                  \
+  X(ArrayBufferExpected, 19)           \
   X(DetachableArraybufferExpected, 20) \
-  X(WouldDeadlock, 21) \
+  X(WouldDeadlock, 21)                 \
   X(NoExternalBuffersAllowed, 22)
 
 // Those statuses, plus Unknown for any number a newer host may add.
@@ -48,7 +48,7 @@ enum class BindingStatus : int {
 #define TEXTVEIL_STATUS_ENUMERATOR(name, number) name = number,
   TEXTVEIL_NAPI_STATUSES(TEXTVEIL_STATUS_ENUMERATOR)
 #undef TEXTVEIL_STATUS_ENUMERATOR
-  Unknown = 1024,
+      Unknown = 1024,
 };
 
 // The `code` text of a thrown error.

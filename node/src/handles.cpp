@@ -33,8 +33,7 @@ BindingResult<Handle*> read_handle(napi_env env, napi_value value, Handle::Kind 
   napi_valuetype type = napi_undefined;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, value, &type)));
   void* native = nullptr;
-  if (type != napi_object || napi_unwrap(env, value, &native) != napi_ok ||
-      !Handles::contains(native) ||
+  if (type != napi_object || napi_unwrap(env, value, &native) != napi_ok || !Handles::contains(native) ||
       static_cast<Handle*>(native)->kind != kind) {
     return failure(BindingError{BindingStatus::InvalidArg, std::string(kNotAHandle)});
   }

@@ -14,8 +14,7 @@ namespace textveil::binding {
 namespace {
 
 constexpr std::string_view kCallInfoFailed = "Failed to initialize napi function call.";
-constexpr std::string_view kUnwrapFailed =
-    "Failed to unwrap exclusive reference of `Anonymizer` type from napi value";
+constexpr std::string_view kUnwrapFailed = "Failed to unwrap exclusive reference of `Anonymizer` type from napi value";
 constexpr std::string_view kWrapFailed = "Failed to initialize class `constructor`";
 
 using Instances = WrapRegistry<WrappedAnonymizer>;
@@ -25,9 +24,8 @@ using Instances = WrapRegistry<WrappedAnonymizer>;
 BindingResult<CallFrame> read_call(napi_env env, napi_callback_info info, std::size_t count) {
   CallFrame frame;
   std::size_t room = std::min(count, frame.arguments.size());
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_cb_info(env, info, &room, frame.arguments.data(),
-                                          &frame.receiver, nullptr),
-                         kCallInfoFailed));
+  TEXTVEIL_RETURN_IF_ERROR(
+      check(napi_get_cb_info(env, info, &room, frame.arguments.data(), &frame.receiver, nullptr), kCallInfoFailed));
   return frame;
 }
 

@@ -33,10 +33,8 @@ namespace {
 
 constexpr std::string_view kClassName = "Anonymizer";
 constexpr std::string_view kCallInfoFailed = "Failed to initialize napi function call.";
-constexpr std::string_view kRegisterFailed =
-    "Failed to register class `Anonymizer` generate by struct `Anonymizer`";
-constexpr std::string_view kCalledWithoutNew =
-    "Class constructor Anonymizer cannot be invoked without 'new'";
+constexpr std::string_view kRegisterFailed = "Failed to register class `Anonymizer` generate by struct `Anonymizer`";
+constexpr std::string_view kCalledWithoutNew = "Class constructor Anonymizer cannot be invoked without 'new'";
 
 // Called without `new`, the constructor would attach an engine to whatever
 // receiver it was given, the global object among them.
@@ -66,7 +64,8 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   auto engine = Anonymizer::create(types);
   if (!engine) return failure(engine_error_to_binding(engine.error()));
 
-  TEXTVEIL_RETURN_IF_ERROR(wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+  TEXTVEIL_RETURN_IF_ERROR(
+      wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
   return receiver;
 }
 
@@ -88,9 +87,7 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
 
 BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { return mask(env, info, false); }
 
-BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) {
-  return mask(env, info, true);
-}
+BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) { return mask(env, info, true); }
 
 // The instance is not needed to restore, but a receiver without one still
 // fails: the method belongs to the class.
@@ -104,12 +101,8 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
   return write_text(env, restored.value());
 }
 
-napi_value construct_callback(napi_env env, napi_callback_info info) noexcept {
-  return run_step(env, info, construct);
-}
-napi_value anonymize_callback(napi_env env, napi_callback_info info) noexcept {
-  return run_step(env, info, anonymize);
-}
+napi_value construct_callback(napi_env env, napi_callback_info info) noexcept { return run_step(env, info, construct); }
+napi_value anonymize_callback(napi_env env, napi_callback_info info) noexcept { return run_step(env, info, anonymize); }
 napi_value anonymize_with_custom_callback(napi_env env, napi_callback_info info) noexcept {
   return run_step(env, info, anonymize_with_custom);
 }
@@ -144,9 +137,9 @@ MaybeBindingError add_method_natives(napi_env env, napi_value internals) {
   for (std::size_t i = 0; i < kMethodNatives.size(); ++i) {
     const MethodEntry& entry = kMethodNatives[i];
     napi_value function = nullptr;
-    if (auto error = check(napi_create_function(env, entry.name.data(), entry.name.size(), entry.callback, nullptr,
-                                                &function),
-                           kRegisterFailed)) {
+    if (auto error =
+            check(napi_create_function(env, entry.name.data(), entry.name.size(), entry.callback, nullptr, &function),
+                  kRegisterFailed)) {
       return error;
     }
     descriptors[i] = {entry.name.data(), nullptr, nullptr, nullptr, nullptr, function, napi_enumerable, nullptr};
@@ -158,8 +151,8 @@ MaybeBindingError add_method_natives(napi_env env, napi_value internals) {
 // constant data, so concurrent registrations share nothing.
 MaybeBindingError register_class(napi_env env, napi_value exports) {
   napi_value constructor = nullptr;
-  if (auto error = check(napi_define_class(env, kClassName.data(), kClassName.size(),
-                                           construct_callback, nullptr, 0, nullptr, &constructor),
+  if (auto error = check(napi_define_class(env, kClassName.data(), kClassName.size(), construct_callback, nullptr, 0,
+                                           nullptr, &constructor),
                          kRegisterFailed)) {
     return error;
   }
@@ -176,8 +169,7 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
 
 }  // namespace textveil::binding
 
-extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env,
-                                                                 napi_value exports) noexcept {
+extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) noexcept {
   // A failure stays pending as exports is returned, so loading fails with it.
   if (auto error = textveil::binding::register_class(env, exports)) {
     textveil::binding::throw_binding_error(env, std::move(*error));

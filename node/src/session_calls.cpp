@@ -107,8 +107,8 @@ BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info)
 BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 1));
   const SessionHandle& session = *call.handle;
-  return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(kMaxStringBytes), env,
-                                                           session.shared_memory()));
+  return make_handle(
+      env, std::make_unique<RestorerHandle>(session.session.restorer(kMaxStringBytes), env, session.shared_memory()));
 }
 
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
@@ -150,9 +150,9 @@ BindingResult<napi_value> mask_stream_create(napi_env env, napi_callback_info in
   TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, call.frame.arguments[1]));
   CustomEntities terms = custom ? std::move(*custom) : CustomEntities{};
   const SessionHandle& session = *call.handle;
-  return make_handle(env, std::make_unique<MaskStreamHandle>(
-                              session.session.mask_stream(std::move(terms), kMaxStringBytes), env,
-                              session.shared_memory()));
+  return make_handle(
+      env, std::make_unique<MaskStreamHandle>(session.session.mask_stream(std::move(terms), kMaxStringBytes), env,
+                                              session.shared_memory()));
 }
 
 BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info info) {
@@ -208,16 +208,17 @@ BindingResult<napi_value> make_internals(napi_env env) {
   if (!codes) return codes;
   std::array<napi_property_descriptor, kFunctions.size() + 2> properties{};
   for (std::size_t i = 0; i < kFunctions.size(); ++i) {
-    properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr, napi_enumerable,
-                     nullptr};
+    properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr,
+                     napi_enumerable,    nullptr};
   }
-  properties[kFunctions.size()] = {"builtinTypes", nullptr, nullptr, nullptr, nullptr, types.value(),
-                                       napi_enumerable, nullptr};
-  properties[kFunctions.size() + 1] = {"errorCodes", nullptr, nullptr, nullptr, nullptr, codes.value(),
-                                       napi_enumerable, nullptr};
+  properties[kFunctions.size()] = {"builtinTypes", nullptr,       nullptr,         nullptr,
+                                   nullptr,        types.value(), napi_enumerable, nullptr};
+  properties[kFunctions.size() + 1] = {"errorCodes", nullptr,       nullptr,         nullptr,
+                                       nullptr,      codes.value(), napi_enumerable, nullptr};
   napi_value object = nullptr;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object), kRegisterFailed));
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed));
+  TEXTVEIL_RETURN_IF_ERROR(
+      check(napi_define_properties(env, object, properties.size(), properties.data()), kRegisterFailed));
   return object;
 }
 

@@ -31,7 +31,8 @@ namespace textveil::binding {
 // itself staying for it, has that done here.
 template <class T>
 concept ReleasableEarly = requires(T& native) {
-  { native.release_early() } noexcept;
+  { native.release_early() }
+  noexcept;
 };
 
 template <class T>

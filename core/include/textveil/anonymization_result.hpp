@@ -15,7 +15,7 @@ namespace textveil {
 struct AnonymizationResult {
   std::string anonymized_text;
   Mapping mapping;
-  std::vector<DetectedEntity> entities;  // offsets into the input text
+  std::vector<DetectedEntity> entities;      // offsets into the input text
   std::vector<std::uint32_t> mapping_index;  // per entity: where its value is in `mapping`
 };
 

@@ -87,8 +87,7 @@ class EntityDetector {
   // again. Ties at equal start go to pattern matches first (in visiting
   // order), then to custom terms in entry order and list order. Sorted by
   // start, pairwise non-overlapping. Empty terms are skipped.
-  std::vector<DetectedEntity> detect(std::string_view text,
-                                     const CustomEntities* custom_entities) const;
+  std::vector<DetectedEntity> detect(std::string_view text, const CustomEntities* custom_entities) const;
   // The same entities, 24 bytes each.
   DetectedSpans detect_spans(std::string_view text, const CustomEntities* custom_entities) const;
 

@@ -19,8 +19,7 @@ struct EngineError {
 
 std::string_view engine_error_prefix(EngineErrorKind kind) noexcept;
 
-inline constexpr std::string_view kCustomTypeHasNoPattern =
-    "Custom entity types don't use regex patterns";
+inline constexpr std::string_view kCustomTypeHasNoPattern = "Custom entity types don't use regex patterns";
 
 // No limit on the size of a call's output.
 inline constexpr std::size_t kNoOutputLimit = static_cast<std::size_t>(-1);

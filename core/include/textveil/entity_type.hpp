@@ -31,8 +31,8 @@ struct BuiltinTypeRow {
 // card number (16 digits) and an IPv4 address before an SSN or a phone.
 inline constexpr BuiltinTypeRow kBuiltinTypes[] = {
     {EntityKind::Url, "url", "URL", "Url", "url", R"(\bhttps?://[^\s]+\b)", false},
-    {EntityKind::Email, "email", "EMAIL", "Email", "email",
-     R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Z|a-z]{2,}\b)", false},
+    {EntityKind::Email, "email", "EMAIL", "Email", "email", R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Z|a-z]{2,}\b)",
+     false},
     {EntityKind::CreditCard, "credit_card", "CREDIT_CARD", "CreditCard", "creditcard",
      R"(\b\d{4}[- ]?\d{4}[- ]?\d{4}[- ]?\d{4}\b)", true},
     {EntityKind::IpAddress, "ip_address", "IP_ADDRESS", "IpAddress", "ipaddress",

@@ -26,8 +26,7 @@ class Restorer {
   static Restorer compile(Mapping mapping, std::size_t max_output_bytes = kNoOutputLimit);
   // Restores with whatever key set `keys` holds when a text is restored
   // (a session's, which grows).
-  explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys,
-                    std::size_t max_output_bytes = kNoOutputLimit);
+  explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, std::size_t max_output_bytes = kNoOutputLimit);
 
   // Exactly deanonymize(text, mapping).
   Result<std::string, EngineError> restore(std::string_view text) const;

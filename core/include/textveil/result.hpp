@@ -47,12 +47,12 @@ class [[nodiscard]] Result {
 // optional error e, if any.
 #define TEXTVEIL_ASSIGN_OR_RETURN(declaration, expression) \
   TEXTVEIL_ASSIGN_OR_RETURN_(TEXTVEIL_JOIN_(textveil_result_, __LINE__), declaration, expression)
-#define TEXTVEIL_ASSIGN_OR_RETURN_(result, declaration, expression) \
-  auto result = (expression);                                       \
+#define TEXTVEIL_ASSIGN_OR_RETURN_(result, declaration, expression)   \
+  auto result = (expression);                                         \
   if (!result) return ::textveil::failure(std::move(result).error()); \
   declaration = std::move(result).value()
-#define TEXTVEIL_RETURN_IF_ERROR(expression)                                     \
-  do {                                                                           \
+#define TEXTVEIL_RETURN_IF_ERROR(expression)                                                          \
+  do {                                                                                                \
     if (auto textveil_error_ = (expression)) return ::textveil::failure(std::move(*textveil_error_)); \
   } while (false)
 #define TEXTVEIL_JOIN_(a, b) TEXTVEIL_JOIN_INNER_(a, b)

@@ -32,9 +32,9 @@ class AnonymizerSession {
                                                      const CustomEntities* custom_entities = nullptr,
                                                      std::size_t max_output_bytes = kNoOutputLimit);
 
-  Result<CompactAnonymizationResult, EngineError> anonymize_compact(
-      std::string_view text, const CustomEntities* custom_entities = nullptr,
-      std::size_t max_output_bytes = kNoOutputLimit);
+  Result<CompactAnonymizationResult, EngineError> anonymize_compact(std::string_view text,
+                                                                    const CustomEntities* custom_entities = nullptr,
+                                                                    std::size_t max_output_bytes = kNoOutputLimit);
 
   // anonymize's masked text alone: the session keeps what it drew, and no
   // entity or mapping entry is copied out.
@@ -72,7 +72,7 @@ class AnonymizerSession {
 
   // anonymize, with the call's mapping and mapping_index filled only when asked.
   Result<CompactAnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,
-                                                std::size_t max_output_bytes, bool with_mapping);
+                                                       std::size_t max_output_bytes, bool with_mapping);
   // Detection from `from` on, given up once its entities alone would pass
   // `max_output_bytes` when masked by this session.
   Result<DetectedSpans, EngineError> detect(std::string_view text, const CustomEntities* custom_entities,

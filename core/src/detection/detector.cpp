@@ -76,8 +76,7 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_once(CompiledS
   return slot.regex;
 }
 
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind,
-                                                                          std::string_view text) {
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind, std::string_view text) {
   static CompiledSlot slots[std::size(kBuiltinEntityKinds)];
   return compiled_once(slots[static_cast<std::size_t>(kind)], [&] { return regex::Regex::compile(text); });
 }
@@ -89,8 +88,7 @@ bool shares_digit_scan(EntityKind kind) {
 }
 
 // One set per combination of the digit-led kinds; `kinds` is in tie order.
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
-    const std::vector<EntityKind>& kinds) {
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(const std::vector<EntityKind>& kinds) {
   static CompiledSlot slots[1u << std::size(kBuiltinEntityKinds)];
   unsigned mask = 0;
   for (EntityKind k : kinds) mask |= 1u << static_cast<unsigned>(k);
@@ -100,7 +98,6 @@ Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(
     return regex::Regex::compile_set(texts);
   });
 }
-
 
 }  // namespace
 
@@ -114,8 +111,7 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
   std::vector<Pattern> patterns;
   for (const EntityType& type : types) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto text, pattern_for(type));
-    const bool seen = std::any_of(patterns.begin(), patterns.end(),
-                                  [&](const Pattern& p) { return p.type == type; });
+    const bool seen = std::any_of(patterns.begin(), patterns.end(), [&](const Pattern& p) { return p.type == type; });
     if (seen) continue;  // the same fixed pattern
     TEXTVEIL_ASSIGN_OR_RETURN(auto compiled, compiled_pattern(type.kind(), text));
     patterns.push_back(Pattern{type, std::move(compiled)});
@@ -168,8 +164,7 @@ struct Candidate {
 // One scan's pending match during the walk.
 class ScanCursor {
  public:
-  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks)
-      : searcher_(regex), ranks_(&ranks) {}
+  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks) : searcher_(regex), ranks_(&ranks) {}
 
   // The scan's leftmost match from p (ties by rank), if any.
   std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {
@@ -276,8 +271,7 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   return detected;
 }
 
-std::vector<DetectedEntity> EntityDetector::detect(std::string_view text,
-                                                   const CustomEntities* custom_entities) const {
+std::vector<DetectedEntity> EntityDetector::detect(std::string_view text, const CustomEntities* custom_entities) const {
   // Spans first: the entities, a value string each, are then made once
   // into a vector of the exact size, so memory never holds two of their
   // vectors while one doubles.

@@ -305,8 +305,8 @@ Automaton finish(Trie trie, bool dense, bool forward, bool first_listed, bool* p
     for (std::size_t s = 0; s <= n; ++s) a.sparse_states[s].first_child = trie.first_child[s];
     for (std::uint32_t s = 0; s < a.row_count; ++s) a.sparse_states[s].fail = fail[s];
     // Rows are complete, so stepping from any shallower state works here.
-    const SparseStep step{{a.row_cells.data(), a.row_width, a.class_of.data()},
-                          a.row_count, a.sparse_states.data(), trie.label.data()};
+    const SparseStep step{
+        {a.row_cells.data(), a.row_width, a.class_of.data()}, a.row_count, a.sparse_states.data(), trie.label.data()};
     for (std::uint32_t s = a.row_count; s < n; ++s) {
       a.sparse_states[s].fail = fail[s];
       for (std::uint32_t c = trie.first_child[s]; c < trie.first_child[s + 1]; ++c) {
@@ -394,9 +394,9 @@ AhoCorasick::AhoCorasick(std::span<const std::string_view> patterns, Questions q
     reverse = build_trie(reversed);
   }
 
-  const bool dense = layout == Layout::Dense ||
-                     (layout == Layout::Automatic && forward.dense_bytes() <= kDenseBudgetBytes &&
-                      reverse.dense_bytes() <= kDenseBudgetBytes);
+  const bool dense =
+      layout == Layout::Dense || (layout == Layout::Automatic && forward.dense_bytes() <= kDenseBudgetBytes &&
+                                  reverse.dense_bytes() <= kDenseBudgetBytes);
   if (want_forward) {
     tables->forward = finish(std::move(forward), dense, true, false, &tables->pattern_inside_another);
   }
@@ -420,9 +420,7 @@ std::size_t AhoCorasick::memory_bytes() const noexcept {
   return tables_ ? sizeof(Tables) + tables_->forward.memory_bytes() + tables_->reverse.memory_bytes() : 0;
 }
 
-bool AhoCorasick::any_pattern_inside_another() const noexcept {
-  return tables_ && tables_->pattern_inside_another;
-}
+bool AhoCorasick::any_pattern_inside_another() const noexcept { return tables_ && tables_->pattern_inside_another; }
 
 void AhoCorasick::search_overlapping(std::string_view text, MatchSink sink) const {
   if (!tables_ || tables_->forward.empty()) return;
@@ -472,8 +470,7 @@ void AhoCorasick::search_leftmost_longest(std::string_view text, MatchSink sink)
   });
 }
 
-void AhoCorasick::search_first_at_start(std::string_view text, std::size_t from, std::size_t to,
-                                        MatchSink sink) const {
+void AhoCorasick::search_first_at_start(std::string_view text, std::size_t from, std::size_t to, MatchSink sink) const {
   if (!tables_ || !tables_->first_listed || tables_->reverse.empty()) return;
   const Automaton& a = tables_->reverse;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());

@@ -62,17 +62,15 @@ class AhoCorasick {
   // included: by ascending end; at one end, longest first; identical
   // patterns by ascending id.
   template <class F>
-    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
-  void for_each_overlapping(std::string_view text, F&& on_match) const {
-    search_overlapping(text, sink_for(on_match));
-  }
+  requires std::invocable<F&, PatternId, std::size_t, std::size_t>
+  void for_each_overlapping(std::string_view text, F&& on_match) const { search_overlapping(text, sink_for(on_match)); }
 
   // on_match(PatternId, start, end) for the leftmost-longest occurrences:
   // from the left, at the first position where any pattern occurs take the
   // longest one there, then go on just after it. Allocates 4 bytes per byte
   // of a 64 KiB block (or of the longest pattern, if longer) per call.
   template <class F>
-    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
+  requires std::invocable<F&, PatternId, std::size_t, std::size_t>
   void for_each_leftmost_longest(std::string_view text, F&& on_match) const {
     search_leftmost_longest(text, sink_for(on_match));
   }
@@ -84,7 +82,7 @@ class AhoCorasick {
   // ranges of starts is searched in about one pass when each range is at
   // least longest_pattern() long.
   template <class F>
-    requires std::invocable<F&, PatternId, std::size_t, std::size_t>
+  requires std::invocable<F&, PatternId, std::size_t, std::size_t>
   void for_each_first_at_start(std::string_view text, std::size_t from, std::size_t to, F&& on_match) const {
     search_first_at_start(text, from, to, sink_for(on_match));
   }

@@ -4,8 +4,7 @@
 
 namespace textveil::literal {
 
-FirstMatchCursor::FirstMatchCursor(LiteralSearcher& searcher, std::string_view text,
-                                   std::size_t block_starts)
+FirstMatchCursor::FirstMatchCursor(LiteralSearcher& searcher, std::string_view text, std::size_t block_starts)
     : searcher_(&searcher), text_(text), block_(std::max({block_starts, searcher.longest_needle(), std::size_t{1}})) {}
 
 std::optional<LiteralMatch> FirstMatchCursor::next_from(std::size_t p) {

@@ -41,7 +41,7 @@ class FlatIdTable {
   // Starts fetching where find(key) will look first.
   void prefetch(const Key& key) const noexcept {
     if (count_ == 0) return;
-    const std::size_t i = Hash{}(key) & mask_;
+    const std::size_t i = Hash{}(key)&mask_;
     __builtin_prefetch(&tags_[i]);
     __builtin_prefetch(&slots_[i]);
   }

@@ -82,8 +82,7 @@ class GrowingLiteralIndex {
   // look-ups at every start, which a caller with another way to search
   // turns away.
   template <class F>
-  bool for_each_first_ranked(std::string_view text, std::size_t from, std::size_t to, std::size_t budget,
-                             F&& f) const {
+  bool for_each_first_ranked(std::string_view text, std::size_t from, std::size_t to, std::size_t budget, F&& f) const {
     if (ids_.empty()) return true;
     std::size_t work = 0;
     for (std::size_t p = next_candidate(text, from, to); p < to; p = next_candidate(text, p + 1, to)) {
@@ -203,7 +202,7 @@ class GrowingLiteralIndex {
     static constexpr std::uint32_t kInline = 3;
     std::array<std::uint32_t, kInline> lengths{};
     std::uint32_t count = 0;
-    std::uint32_t more = 0;  // index into overflow_, once count > kInline
+    std::uint32_t more = 0;         // index into overflow_, once count > kInline
     std::uint64_t fifth_bytes = 0;  // fifth_byte_bit of each value's fifth byte; all set for a 4-byte value
   };
   static std::uint64_t fifth_byte_bit(char c) noexcept {

@@ -61,9 +61,9 @@ class KeyTable {
     std::unordered_map<std::string_view, std::uint32_t> ids;
   };
   std::vector<std::string_view> keys_;
-  std::vector<std::string_view> sorted_;   // for prefix queries
-  std::vector<std::size_t> lengths_;       // distinct, longest first
-  std::vector<Bucket> buckets_;            // one per length, longest first
+  std::vector<std::string_view> sorted_;  // for prefix queries
+  std::vector<std::size_t> lengths_;      // distinct, longest first
+  std::vector<Bucket> buckets_;           // one per length, longest first
   std::array<bool, 256> first_byte_{};
 };
 

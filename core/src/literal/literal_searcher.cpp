@@ -19,8 +19,7 @@ constexpr std::size_t kNeedleBytesPerWork = 8;
 
 }  // namespace
 
-LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles)
-    : needles_(needles.begin(), needles.end()) {
+LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles) : needles_(needles.begin(), needles.end()) {
   for (const std::string_view n : needles_) {
     longest_ = std::max(longest_, n.size());
     total_bytes_ += n.size();

@@ -140,8 +140,8 @@ class PlaceholderKeys {
                               std::size_t not_before) const noexcept;
 
   FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
-  std::vector<std::string> labels_;  // distinct, few
-  std::size_t label_bytes_ = 0;      // their characters, where not in place
+  std::vector<std::string> labels_;      // distinct, few
+  std::size_t label_bytes_ = 0;          // their characters, where not in place
   std::vector<std::uint32_t> label_of_;  // by id: its label's index in labels_
   std::size_t longest_ = 0;
   bool labels_hold_hex_ = false;

@@ -31,9 +31,8 @@ std::size_t size_with_entities_masked(std::string_view text, const Entities& ent
 // (size_with_entities_masked) is reserved at once: growing by doubling
 // would hold the old and the new buffer together at the peak.
 template <class Entities, class PlaceholderOfEntity, class MaskGap>
-std::string mask_entities(std::string_view text, const Entities& entities,
-                          PlaceholderOfEntity&& placeholder_of_entity, MaskGap&& mask_gap,
-                          std::size_t expected_size, std::size_t from = 0) {
+std::string mask_entities(std::string_view text, const Entities& entities, PlaceholderOfEntity&& placeholder_of_entity,
+                          MaskGap&& mask_gap, std::size_t expected_size, std::size_t from = 0) {
   std::string out;
   out.reserve(expected_size + expected_size / 64);
   std::size_t pos = from;
@@ -64,14 +63,12 @@ void append_masked_gap(std::string& out, std::string_view gap, const Searcher& s
 // The size mask_entities would give with `searcher` finding the known
 // values between entities, without building it.
 template <class Entities, class PlaceholderOfEntity, class Searcher, class PlaceholderOf>
-std::size_t masked_size(std::string_view text, const Entities& entities,
-                        PlaceholderOfEntity&& placeholder_of_entity, const Searcher& searcher,
-                        PlaceholderOf&& placeholder_of, std::size_t from = 0) {
+std::size_t masked_size(std::string_view text, const Entities& entities, PlaceholderOfEntity&& placeholder_of_entity,
+                        const Searcher& searcher, PlaceholderOf&& placeholder_of, std::size_t from = 0) {
   std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity, from);
   const auto count_gap = [&](std::string_view gap) {
-    searcher.for_each_leftmost_longest(gap, [&](std::size_t id, std::size_t s, std::size_t e) {
-      size = size - (e - s) + placeholder_of(id).size();
-    });
+    searcher.for_each_leftmost_longest(
+        gap, [&](std::size_t id, std::size_t s, std::size_t e) { size = size - (e - s) + placeholder_of(id).size(); });
   };
   std::size_t pos = from;
   for (const auto& e : entities) {

@@ -66,10 +66,10 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   if (text.empty()) return result;
 
   PlaceholderLabels labels;
-  auto detected = detector.detect_spans(
-      text, custom_entities,
-      DetectionLimits{0, max_output_bytes,
-                      [&](const EntityType& type) { return labels.of(type).size() + 1 + random::kUuidHexLength; }});
+  auto detected = detector.detect_spans(text, custom_entities,
+                                        DetectionLimits{0, max_output_bytes, [&](const EntityType& type) {
+                                                          return labels.of(type).size() + 1 + random::kUuidHexLength;
+                                                        }});
   if (!detected) return failure(std::move(detected).error());
   result.detected = std::move(detected).value();
   const std::vector<EntitySpan>& entities = result.detected.entities;

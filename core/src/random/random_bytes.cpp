@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || \
-    defined(__NetBSD__) || defined(__DragonFly__)
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__) || \
+    defined(__DragonFly__)
 #include <stdlib.h>
 #elif defined(_WIN32)
 #include <windows.h>
@@ -26,8 +26,7 @@
 namespace textveil::random {
 namespace {
 
-[[noreturn, maybe_unused]] void abort_random_source_failed(const char* what,
-                                                          const char* reason) noexcept {
+[[noreturn, maybe_unused]] void abort_random_source_failed(const char* what, const char* reason) noexcept {
   std::fprintf(stderr, "textveil: secure random source failed: %s: %s\n", what, reason);
   std::abort();
 }
@@ -86,8 +85,7 @@ void fill_random_bytes(std::span<unsigned char> out) noexcept {
   while (left > 0) {
     // The length parameter is a ULONG, narrower than size_t on 64-bit Windows.
     const ULONG chunk = left > 0x40000000u ? 0x40000000u : static_cast<ULONG>(left);
-    const NTSTATUS status =
-        ::BCryptGenRandom(nullptr, next, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    const NTSTATUS status = ::BCryptGenRandom(nullptr, next, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (!BCRYPT_SUCCESS(status)) abort_random_source_failed("BCryptGenRandom", "failure status");
     next += chunk;
     left -= chunk;
@@ -97,9 +95,7 @@ void fill_random_bytes(std::span<unsigned char> out) noexcept {
 #else
 
 // arc4random_buf draws from the kernel generator and cannot fail.
-void fill_random_bytes(std::span<unsigned char> out) noexcept {
-  ::arc4random_buf(out.data(), out.size());
-}
+void fill_random_bytes(std::span<unsigned char> out) noexcept { ::arc4random_buf(out.data(), out.size()); }
 
 #endif
 

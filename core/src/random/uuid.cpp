@@ -40,8 +40,7 @@ void append_random_uuid_v4_hex(std::string& out, std::size_t count) {
   // separate buffer is needed. UUID i's hex ends at 32(i+1), never past where
   // UUID i+1's bytes begin (16count + 16(i+1)); only its own bytes can be
   // overwritten, hence the copy before writing.
-  unsigned char* const bytes =
-      reinterpret_cast<unsigned char*>(text + count * kUuidRandomByteCount);
+  unsigned char* const bytes = reinterpret_cast<unsigned char*>(text + count * kUuidRandomByteCount);
   fill_random_bytes({bytes, count * kUuidRandomByteCount});
   for (std::size_t i = 0; i < count; ++i) {
     unsigned char own[kUuidRandomByteCount];

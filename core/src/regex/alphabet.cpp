@@ -8,8 +8,7 @@
 namespace textveil::regex {
 
 Alphabet Alphabet::build(const SetTable& sets, bool track_words) {
-  const CharSet word = track_words ? CharSet::from_ranges(unicode::word_character_ranges())
-                                   : CharSet();
+  const CharSet word = track_words ? CharSet::from_ranges(unicode::word_character_ranges()) : CharSet();
   std::vector<const CharSet*> all;
   for (const auto& s : sets.sets) all.push_back(&s);
   all.push_back(&word);

@@ -18,10 +18,10 @@ bool can_match_empty(const Node& n);
 struct Node {
   enum class Kind { Empty, Chars, WordBoundary, Concat, Alternate, Repeat };
   Kind kind = Kind::Empty;
-  CharSet chars;                // Chars
-  std::vector<Node> children;   // Concat, Alternate; Repeat has one
-  int min = 0;                  // Repeat
-  int max = 0;                  // Repeat; kUnbounded for no limit
+  CharSet chars;               // Chars
+  std::vector<Node> children;  // Concat, Alternate; Repeat has one
+  int min = 0;                 // Repeat
+  int max = 0;                 // Repeat; kUnbounded for no limit
 };
 
 }  // namespace textveil::regex

@@ -40,10 +40,9 @@ bool CharSet::contains(char32_t cp) const noexcept {
 }
 
 bool operator==(const CharSet& a, const CharSet& b) noexcept {
-  return std::equal(a.ranges_.begin(), a.ranges_.end(), b.ranges_.begin(), b.ranges_.end(),
-                    [](const CodePointRange& x, const CodePointRange& y) {
-                      return x.first == y.first && x.last == y.last;
-                    });
+  return std::equal(
+      a.ranges_.begin(), a.ranges_.end(), b.ranges_.begin(), b.ranges_.end(),
+      [](const CodePointRange& x, const CodePointRange& y) { return x.first == y.first && x.last == y.last; });
 }
 
 void CharSet::normalize() {

@@ -26,7 +26,7 @@ enum class CompileErrorCode {
 
 struct CompileError {
   CompileErrorCode code;
-  std::size_t offset;  // byte offset into the pattern
+  std::size_t offset;   // byte offset into the pattern
   std::string message;  // names the construct and the offset
 };
 

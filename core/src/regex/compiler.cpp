@@ -30,8 +30,7 @@ namespace {
 
 class Emitter {
  public:
-  Emitter(Program& prog, SetTable& sets, bool reversed)
-      : prog_(prog), sets_(sets), reversed_(reversed) {}
+  Emitter(Program& prog, SetTable& sets, bool reversed) : prog_(prog), sets_(sets), reversed_(reversed) {}
 
   bool overflowed() const { return overflow_; }
 
@@ -56,13 +55,9 @@ class Emitter {
   std::uint32_t compile(const Node& n, std::uint32_t next) {
     if (overflow_) return 0;
     switch (n.kind) {
-      case Node::Kind::Empty:
-        return next;
-      case Node::Kind::Chars:
-        return emit({Op::Chars, next, 0, sets_.intern(n.chars)});
-      case Node::Kind::WordBoundary:
-        prog_.has_word_boundary = true;
-        return emit({Op::WordBoundary, next, 0, 0});
+      case Node::Kind::Empty: return next;
+      case Node::Kind::Chars: return emit({Op::Chars, next, 0, sets_.intern(n.chars)});
+      case Node::Kind::WordBoundary: prog_.has_word_boundary = true; return emit({Op::WordBoundary, next, 0, 0});
       case Node::Kind::Concat: {
         std::uint32_t pc = next;
         if (reversed_) {
@@ -77,8 +72,7 @@ class Emitter {
         for (const Node& c : n.children) starts.push_back(compile(c, next));
         return split_chain(starts);
       }
-      case Node::Kind::Repeat:
-        return compile_repeat(n, next);
+      case Node::Kind::Repeat: return compile_repeat(n, next);
     }
     return next;
   }
@@ -104,8 +98,7 @@ class Emitter {
     const std::uint32_t loop = emit({Op::Split, 0, next, 0});
     if (overflow_) return 0;
     const std::uint32_t body_start =
-        (!reversed_ && can_match_empty(body)) ? compile_unconsumed(body, dead(), loop)
-                                              : compile(body, loop);
+        (!reversed_ && can_match_empty(body)) ? compile_unconsumed(body, dead(), loop) : compile(body, loop);
     if (overflow_) return 0;
     prog_.insts[loop].out = body_start;
     return loop;
@@ -114,17 +107,12 @@ class Emitter {
   // n, entered while the enclosing loop's iteration has consumed nothing:
   // an end that still consumed nothing goes to if_empty, a consumed
   // character continues in the plain form towards if_consumed.
-  std::uint32_t compile_unconsumed(const Node& n, std::uint32_t if_empty,
-                                   std::uint32_t if_consumed) {
+  std::uint32_t compile_unconsumed(const Node& n, std::uint32_t if_empty, std::uint32_t if_consumed) {
     if (overflow_) return 0;
     switch (n.kind) {
-      case Node::Kind::Empty:
-        return if_empty;
-      case Node::Kind::Chars:
-        return emit({Op::Chars, if_consumed, 0, sets_.intern(n.chars)});
-      case Node::Kind::WordBoundary:
-        prog_.has_word_boundary = true;
-        return emit({Op::WordBoundary, if_empty, 0, 0});
+      case Node::Kind::Empty: return if_empty;
+      case Node::Kind::Chars: return emit({Op::Chars, if_consumed, 0, sets_.intern(n.chars)});
+      case Node::Kind::WordBoundary: prog_.has_word_boundary = true; return emit({Op::WordBoundary, if_empty, 0, 0});
       case Node::Kind::Concat: {
         std::uint32_t empty_pc = if_empty;
         std::uint32_t consumed_pc = if_consumed;
@@ -139,14 +127,12 @@ class Emitter {
         for (const Node& c : n.children) starts.push_back(compile_unconsumed(c, if_empty, if_consumed));
         return split_chain(starts);
       }
-      case Node::Kind::Repeat:
-        return compile_repeat_unconsumed(n, if_empty, if_consumed);
+      case Node::Kind::Repeat: return compile_repeat_unconsumed(n, if_empty, if_consumed);
     }
     return if_empty;
   }
 
-  std::uint32_t compile_repeat_unconsumed(const Node& n, std::uint32_t if_empty,
-                                          std::uint32_t if_consumed) {
+  std::uint32_t compile_repeat_unconsumed(const Node& n, std::uint32_t if_empty, std::uint32_t if_consumed) {
     const Node& body = n.children[0];
     std::uint32_t empty_pc = if_empty;
     std::uint32_t consumed_pc = if_consumed;
@@ -187,8 +173,7 @@ class Emitter {
 };
 
 CompileError too_large() {
-  return {CompileErrorCode::PatternTooLarge, 0,
-          "pattern too large: compiled form above 10 MiB at offset 0"};
+  return {CompileErrorCode::PatternTooLarge, 0, "pattern too large: compiled form above 10 MiB at offset 0"};
 }
 
 }  // namespace

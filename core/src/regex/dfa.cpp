@@ -33,8 +33,7 @@ void Dfa::reset() {
 
 // Follows Splits (and, when resolving, word boundaries that hold) from pc in
 // priority order, appending each pending instruction not seen in this pass.
-void Dfa::add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool resolve,
-                      bool prev_word, bool next_word) {
+void Dfa::add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool resolve, bool prev_word, bool next_word) {
   stack_.push_back(pc);
   while (!stack_.empty()) {
     const std::uint32_t p = stack_.back();
@@ -55,9 +54,7 @@ void Dfa::add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool re
         }
         break;
       case Op::Chars:
-      case Op::Match:
-        out.push_back(p);
-        break;
+      case Op::Match: out.push_back(p); break;
     }
   }
 }

@@ -89,8 +89,7 @@ class Dfa {
 
   std::uint32_t compute(std::uint32_t state, std::uint32_t symbol);
   std::uint32_t intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags, std::uint32_t pattern = 0);
-  void add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool resolve, bool prev_word,
-                   bool next_word);
+  void add_closure(std::uint32_t pc, std::vector<std::uint32_t>& out, bool resolve, bool prev_word, bool next_word);
   void reset();
 
   const Program* prog_;

@@ -13,8 +13,7 @@ namespace textveil::regex {
 namespace {
 
 bool is_ascii_punctuation(char32_t c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 
 std::optional<char32_t> control_escape(char32_t c) {
@@ -192,11 +191,22 @@ class Parser {
       const char c = peek_byte();
       const std::size_t at = pos_;
       int min, max;
-      if (c == '?') { min = 0; max = 1; ++pos_; }
-      else if (c == '*') { min = 0; max = kUnbounded; ++pos_; }
-      else if (c == '+') { min = 1; max = kUnbounded; ++pos_; }
-      else if (c == '{') { if (!parse_braces(min, max)) return {}; }
-      else break;
+      if (c == '?') {
+        min = 0;
+        max = 1;
+        ++pos_;
+      } else if (c == '*') {
+        min = 0;
+        max = kUnbounded;
+        ++pos_;
+      } else if (c == '+') {
+        min = 1;
+        max = kUnbounded;
+        ++pos_;
+      } else if (c == '{') {
+        if (!parse_braces(min, max)) return {};
+      } else
+        break;
       if (quantified) {
         // Lazy (*?), possessive (*+) and stacked quantifiers are not ours.
         fail(CompileErrorCode::UnsupportedConstruct, at,
@@ -237,17 +247,18 @@ class Parser {
         ++pos_;
         return inner;
       }
-      case '[':
-        return parse_class();
-      case '\\':
-        return parse_escape();
-      case '?': case '*': case '+': case '{':
-        fail(CompileErrorCode::MissingRepeatArgument, at,
-             std::string("repetition `") + c + "` with nothing to repeat");
+      case '[': return parse_class();
+      case '\\': return parse_escape();
+      case '?':
+      case '*':
+      case '+':
+      case '{':
+        fail(CompileErrorCode::MissingRepeatArgument, at, std::string("repetition `") + c + "` with nothing to repeat");
         return std::nullopt;
-      case '.': case '^': case '$':
-        fail(CompileErrorCode::UnsupportedConstruct, at,
-             std::string("unsupported construct `") + c + "`");
+      case '.':
+      case '^':
+      case '$':
+        fail(CompileErrorCode::UnsupportedConstruct, at, std::string("unsupported construct `") + c + "`");
         return std::nullopt;
       default: {
         auto ch = next_char();
@@ -383,8 +394,6 @@ class Parser {
 
 }  // namespace
 
-Result<Node, CompileError> parse_pattern(std::string_view pattern) {
-  return Parser(pattern).run();
-}
+Result<Node, CompileError> parse_pattern(std::string_view pattern) { return Parser(pattern).run(); }
 
 }  // namespace textveil::regex

@@ -18,13 +18,11 @@ bool single_char(const Node& n, char32_t& cp) {
   return r.first == r.last;
 }
 
-
 #if defined(TEXTVEIL_HAVE_BYTES16_LOOKUP)
 // Sixteen bytes per step with two table look-ups (SSSE3, checked at run
 // time): a byte stops where its two nibbles' entries share a bit.
-__attribute__((target("ssse3"))) std::size_t nibble_search(const unsigned char* s, std::size_t i,
-                                                            std::size_t n, const unsigned char* low,
-                                                            const unsigned char* high) {
+__attribute__((target("ssse3"))) std::size_t nibble_search(const unsigned char* s, std::size_t i, std::size_t n,
+                                                           const unsigned char* low, const unsigned char* high) {
   using simd::Bytes16;
   const Bytes16 low_table = Bytes16::load(low);
   const Bytes16 high_table = Bytes16::load(high);
@@ -158,8 +156,10 @@ Prefilter Prefilter::from_stop_bytes(const std::array<bool, 256>& stops) {
   bool contiguous = true;
   for (int b = 0; b < 0x80; ++b) {
     if (!p.set_[b]) continue;
-    if (lo < 0) lo = b;
-    else if (b != hi + 1) contiguous = false;
+    if (lo < 0)
+      lo = b;
+    else if (b != hi + 1)
+      contiguous = false;
     hi = b;
   }
   if (lo >= 0 && contiguous) {
@@ -206,8 +206,7 @@ bool Prefilter::stop_scan_runs_here(StopScan scan) noexcept {
 std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from, StopScan scan) const noexcept {
   const std::size_t n = text.size();
   switch (kind_) {
-    case Kind::None:
-      return from;
+    case Kind::None: return from;
     case Kind::PrefixLiteral: {
       const std::size_t hit = text.find(literal_, from);
       return hit == std::string_view::npos ? n : hit;

@@ -45,8 +45,7 @@ class Prefilter {
   static bool stop_scan_runs_here(StopScan scan) noexcept;
 
   // The next position >= from where a match may start, or text.size().
-  std::size_t next_candidate(std::string_view text, std::size_t from,
-                             StopScan scan = StopScan::Fastest) const noexcept;
+  std::size_t next_candidate(std::string_view text, std::size_t from, StopScan scan = StopScan::Fastest) const noexcept;
 
  private:
   Kind kind_ = Kind::None;
@@ -59,7 +58,7 @@ class Prefilter {
   bool nibble_tables_ = false;
   alignas(16) std::array<unsigned char, 16> low_nibble_{};
   alignas(16) std::array<unsigned char, 16> high_nibble_{};
-  bool ascii_range_ = false;     // StopBytes: ASCII stops form [range_lo_, range_hi_]
+  bool ascii_range_ = false;  // StopBytes: ASCII stops form [range_lo_, range_hi_]
   unsigned char range_lo_ = 0;
   unsigned char range_hi_ = 0;
 };

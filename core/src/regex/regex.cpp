@@ -290,8 +290,7 @@ struct Regex::Searcher::Caches {
   CompiledRegex::Scratch scratch;
 };
 
-Regex::Searcher::Searcher(const Regex& regex)
-    : regex_(regex.impl_.get()), caches_(std::make_unique<Caches>()) {}
+Regex::Searcher::Searcher(const Regex& regex) : regex_(regex.impl_.get()), caches_(std::make_unique<Caches>()) {}
 Regex::Searcher::Searcher(Searcher&&) noexcept = default;
 Regex::Searcher& Regex::Searcher::operator=(Searcher&&) noexcept = default;
 Regex::Searcher::~Searcher() = default;

@@ -35,7 +35,7 @@ inline constexpr std::size_t kMaxDistinctRanges = 30000;
 
 struct Match {
   std::size_t start;
-  std::size_t end;  // exclusive
+  std::size_t end;          // exclusive
   std::size_t pattern = 0;  // which pattern of a set matched
   friend bool operator==(const Match&, const Match&) = default;
 };

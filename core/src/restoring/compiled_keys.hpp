@@ -39,16 +39,16 @@ class CompiledKeys final : public RestoreKeys {
   std::size_t memory_bytes() const noexcept override;
 
  private:
-  std::vector<MappingEntry> entries_;   // distinct keys, first-appearance order
+  std::vector<MappingEntry> entries_;  // distinct keys, first-appearance order
   // None when a key is empty. When the keys have the placeholder shape and
   // a label holds digits, the one pass is taken per text, where its
   // occurrences allow it.
   std::optional<literal::LiteralSearcher> searcher_;
   const literal::PlaceholderKeys* shaped_ = nullptr;  // searcher_'s, if it chose those
-  std::vector<std::string_view> sorted_keys_;  // for pending_key_prefix, unless shaped
+  std::vector<std::string_view> sorted_keys_;         // for pending_key_prefix, unless shaped
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
-  ReplacementGrowth growth_;  // of values over their keys
+  ReplacementGrowth growth_;     // of values over their keys
   std::size_t entry_bytes_ = 0;  // the keys' and values' characters, where not in place
 };
 

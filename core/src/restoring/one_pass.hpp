@@ -58,9 +58,8 @@ OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueO
 template <class Keys, class ValueOf>
 std::size_t restored_size(std::string_view text, const Keys& keys, const ValueOf& value_of) {
   std::size_t size = text.size();
-  keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
-    size = size - (e - s) + value_of(id).size();
-  });
+  keys.leftmost_longest(
+      text, [&](std::size_t id, std::size_t s, std::size_t e) { size = size - (e - s) + value_of(id).size(); });
   return size;
 }
 

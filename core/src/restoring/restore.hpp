@@ -16,7 +16,6 @@ namespace textveil {
 
 // One pass over the text, or nothing when it cannot be proved to give the
 // same text as the sequential rule. `mapping` must hold distinct keys.
-std::optional<std::string> restore_in_one_pass(std::string_view text,
-                                               std::span<const MappingEntry> mapping);
+std::optional<std::string> restore_in_one_pass(std::string_view text, std::span<const MappingEntry> mapping);
 
 }  // namespace textveil

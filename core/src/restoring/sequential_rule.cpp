@@ -73,8 +73,7 @@ std::vector<const MappingEntry*> longest_key_first(std::span<const MappingEntry>
 }
 
 std::optional<std::string> restore_sequentially_within(std::string_view text,
-                                                       std::span<const MappingEntry* const> order,
-                                                       std::size_t limit) {
+                                                       std::span<const MappingEntry* const> order, std::size_t limit) {
   if (text.size() > limit) return std::nullopt;
   std::string working(text);
   for (const MappingEntry* e : order) {

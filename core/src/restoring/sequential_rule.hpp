@@ -27,8 +27,7 @@ std::vector<const MappingEntry*> longest_key_first(std::span<const MappingEntry>
 // The rule over keys already in its order, or nothing as soon as a step's
 // text would be longer than `limit` bytes (counted before it is built).
 std::optional<std::string> restore_sequentially_within(std::string_view text,
-                                                       std::span<const MappingEntry* const> order,
-                                                       std::size_t limit);
+                                                       std::span<const MappingEntry* const> order, std::size_t limit);
 
 }  // namespace restoring
 }  // namespace textveil

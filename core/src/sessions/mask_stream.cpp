@@ -72,8 +72,8 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
   std::vector<EntitySpan>& entities = detected.entities;
   if (!at_end && k != 0) {
     // Entities do not overlap, so their ends rise with their starts.
-    const auto after = std::partition_point(entities.begin(), entities.end(),
-                                            [&](const EntitySpan& e) { return e.end <= cut; });
+    const auto after =
+        std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.end <= cut; });
     if (after != entities.end() && after->start < cut) {
       cut = after->end;
     } else {
@@ -81,13 +81,13 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
       const std::size_t gap_end = after == entities.end() ? complete_ : after->start;
       cut = session_.end_of_value_across(text.substr(0, gap_end), gap_start, cut);
     }
-    entities.erase(std::partition_point(entities.begin(), entities.end(),
-                                        [&](const EntitySpan& e) { return e.start < cut; }),
-                   entities.end());
+    entities.erase(
+        std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.start < cut; }),
+        entities.end());
   }
 
-  TEXTVEIL_ASSIGN_OR_RETURN(auto masked, session_.mask_detected(text.substr(0, cut), std::move(detected), skip_, max_output_bytes_,
-                                       false));
+  TEXTVEIL_ASSIGN_OR_RETURN(
+      auto masked, session_.mask_detected(text.substr(0, cut), std::move(detected), skip_, max_output_bytes_, false));
   const std::size_t kept_from = cut > 0 && pending_[cut - 1] == '\n' ? cut : line_start_before(pending_, cut);
   pending_.erase(0, kept_from);
   skip_ = cut - kept_from;

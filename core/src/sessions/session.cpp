@@ -39,17 +39,17 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   explicit State(std::shared_ptr<const Anonymizer> a) : anonymizer(std::move(a)) {}
 
   std::shared_ptr<const Anonymizer> anonymizer;
-  StringArena strings;                  // every key and value, unmoved while the session lives
-  std::vector<SessionEntry> entries;    // by id
-  literal::GrowingLiteralIndex values;  // each value with the id of its first placeholder
-  literal::PlaceholderKeys shaped;      // every key of the shape with a tail of its own
-  std::unordered_set<std::string_view> other_keys;  // the rest
-  bool all_shaped = true;  // every key has the placeholder shape and its own tail
+  StringArena strings;                                        // every key and value, unmoved while the session lives
+  std::vector<SessionEntry> entries;                          // by id
+  literal::GrowingLiteralIndex values;                        // each value with the id of its first placeholder
+  literal::PlaceholderKeys shaped;                            // every key of the shape with a tail of its own
+  std::unordered_set<std::string_view> other_keys;            // the rest
+  bool all_shaped = true;                                     // every key has the placeholder shape and its own tail
   mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
   mutable std::size_t compiled_entries = 0;
-  ReplacementGrowth masking_growth;    // of placeholders over their values
-  ReplacementGrowth restoring_growth;  // of values over their keys
-  std::vector<std::uint64_t> used_in_call;  // by id: the last call that used it
+  ReplacementGrowth masking_growth;             // of placeholders over their values
+  ReplacementGrowth restoring_growth;           // of values over their keys
+  std::vector<std::uint64_t> used_in_call;      // by id: the last call that used it
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
   PlaceholderLabels labels;
@@ -180,8 +180,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   }
 };
 
-AnonymizerSession::AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer,
-                                     std::span<const MappingEntry> seed)
+AnonymizerSession::AnonymizerSession(std::shared_ptr<const Anonymizer> anonymizer, std::span<const MappingEntry> seed)
     : state_(std::make_shared<State>(std::move(anonymizer))) {
   for (const MappingEntry& e : restoring::distinct_keys(Mapping(seed.begin(), seed.end()))) {
     state_->add_key(e.placeholder, e.value);
@@ -221,19 +220,16 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
 }
 
 Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view text,
-                                                             const CustomEntities* custom_entities,
-                                                             std::size_t from, std::size_t max_output_bytes) {
+                                                             const CustomEntities* custom_entities, std::size_t from,
+                                                             std::size_t max_output_bytes) {
   State& s = *state_;
   return s.anonymizer->detector().detect_spans(
       text, custom_entities,
       DetectionLimits{from, max_output_bytes, [&s](const EntityType& type) { return s.shortest_placeholder(type); }});
 }
 
-Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected(std::string_view text,
-                                                                                 DetectedSpans detected,
-                                                                                 std::size_t from,
-                                                                                 std::size_t max_output_bytes,
-                                                                                 bool with_mapping) {
+Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected(
+    std::string_view text, DetectedSpans detected, std::size_t from, std::size_t max_output_bytes, bool with_mapping) {
   State& s = *state_;
   CompactAnonymizationResult result;
   result.detected = std::move(detected);
@@ -292,8 +288,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
     return s.entries[id].placeholder;
   };
   result.anonymized_text = mask_entities(
-      text, entities,
-      [&](std::size_t i) { return use(id_of_entity[i]); },
+      text, entities, [&](std::size_t i) { return use(id_of_entity[i]); },
       [&](std::string& out, std::string_view gap) {
         append_masked_gap(out, gap, s.values, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
       },

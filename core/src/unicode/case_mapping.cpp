@@ -17,18 +17,16 @@ namespace textveil::unicode {
 
 namespace {
 
-const tables::CaseMappingEntry* find_mapping(const tables::CaseMappingTable& table,
-                                             char32_t cp) noexcept {
-  const auto it = std::lower_bound(
-      table.entries.begin(), table.entries.end(), cp,
-      [](const tables::CaseMappingEntry& e, char32_t c) { return e.code_point < c; });
+const tables::CaseMappingEntry* find_mapping(const tables::CaseMappingTable& table, char32_t cp) noexcept {
+  const auto it = std::lower_bound(table.entries.begin(), table.entries.end(), cp,
+                                   [](const tables::CaseMappingEntry& e, char32_t c) { return e.code_point < c; });
   return it != table.entries.end() && it->code_point == cp ? &*it : nullptr;
 }
 
 // In ASCII only the letters map, each to its other case one bit away; the
 // tables agree, and the tests hold them to it.
-std::string map_case(std::string_view text, const tables::CaseMappingTable& table,
-                     char ascii_from_first, char ascii_from_last) {
+std::string map_case(std::string_view text, const tables::CaseMappingTable& table, char ascii_from_first,
+                     char ascii_from_last) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
@@ -43,11 +41,9 @@ std::string map_case(std::string_view text, const tables::CaseMappingTable& tabl
     const DecodedChar c = decode_utf8(text, pos);
     // Past ASCII a one-byte unit is an invalid byte, which decode_utf8 reports
     // as U+FFFD; copying the unit keeps the byte itself.
-    const tables::CaseMappingEntry* mapping =
-        c.length > 1 ? find_mapping(table, c.code_point) : nullptr;
+    const tables::CaseMappingEntry* mapping = c.length > 1 ? find_mapping(table, c.code_point) : nullptr;
     if (mapping != nullptr) {
-      out.append(table.replacements.substr(mapping->replacement_offset,
-                                           mapping->replacement_length));
+      out.append(table.replacements.substr(mapping->replacement_offset, mapping->replacement_length));
     } else {
       out.append(text.substr(pos, c.length));
     }
@@ -58,12 +54,8 @@ std::string map_case(std::string_view text, const tables::CaseMappingTable& tabl
 
 }  // namespace
 
-std::string to_lower_full(std::string_view utf8) {
-  return map_case(utf8, tables::lower_case_mapping, 'A', 'Z');
-}
+std::string to_lower_full(std::string_view utf8) { return map_case(utf8, tables::lower_case_mapping, 'A', 'Z'); }
 
-std::string to_upper_full(std::string_view utf8) {
-  return map_case(utf8, tables::upper_case_mapping, 'a', 'z');
-}
+std::string to_upper_full(std::string_view utf8) { return map_case(utf8, tables::upper_case_mapping, 'a', 'z'); }
 
 }  // namespace textveil::unicode

@@ -26,15 +26,11 @@ constexpr bool is_ascii_letter(char32_t cp) noexcept {
 
 }  // namespace
 
-std::span<const CodePointRange> decimal_digit_ranges() noexcept {
-  return tables::decimal_digit_ranges;
-}
+std::span<const CodePointRange> decimal_digit_ranges() noexcept { return tables::decimal_digit_ranges; }
 
 std::span<const CodePointRange> white_space_ranges() noexcept { return tables::white_space_ranges; }
 
-std::span<const CodePointRange> word_character_ranges() noexcept {
-  return tables::word_character_ranges;
-}
+std::span<const CodePointRange> word_character_ranges() noexcept { return tables::word_character_ranges; }
 
 bool is_decimal_digit(char32_t cp) noexcept {
   if (is_ascii(cp)) return is_ascii_digit(cp);

@@ -33,9 +33,7 @@ DecodedChar decode_utf8(std::string_view text, std::size_t pos) noexcept {
     if (!is_continuation(b1) || !is_continuation(b2) || !is_continuation(b3)) return invalid;
     if (b0 == 0xF0 && b1 < 0x90) return invalid;   // overlong
     if (b0 == 0xF4 && b1 >= 0x90) return invalid;  // above U+10FFFF
-    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) |
-                                  ((b2 & 0x3F) << 6) | (b3 & 0x3F)),
-            4};
+    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F)), 4};
   }
   return invalid;
 }

@@ -24,24 +24,20 @@ struct Backtracker {
 
   bool match(const Node& n, std::size_t i, const Cont& k) const {
     switch (n.kind) {
-      case Node::Kind::Empty:
-        return k(i);
+      case Node::Kind::Empty: return k(i);
       case Node::Kind::Chars: {
         if (i >= text.size()) return false;
         const auto d = unicode::decode_utf8(text, i);
         return n.chars.contains(d.code_point) && k(i + d.length);
       }
-      case Node::Kind::WordBoundary:
-        return word_before(i) != word_at(i) && k(i);
-      case Node::Kind::Concat:
-        return concat(n, 0, i, k);
+      case Node::Kind::WordBoundary: return word_before(i) != word_at(i) && k(i);
+      case Node::Kind::Concat: return concat(n, 0, i, k);
       case Node::Kind::Alternate:
         for (const Node& c : n.children) {
           if (match(c, i, k)) return true;
         }
         return false;
-      case Node::Kind::Repeat:
-        return repeat(n, 0, i, k);
+      case Node::Kind::Repeat: return repeat(n, 0, i, k);
     }
     return false;
   }

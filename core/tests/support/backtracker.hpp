@@ -12,8 +12,7 @@
 
 namespace textveil::testing {
 
-std::optional<regex::Match> backtrack_find(const regex::Node& root, std::string_view text,
-                                           std::size_t from);
+std::optional<regex::Match> backtrack_find(const regex::Node& root, std::string_view text, std::size_t from);
 
 std::vector<regex::Match> backtrack_find_all(const regex::Node& root, std::string_view text);
 
