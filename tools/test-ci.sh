@@ -19,6 +19,7 @@ step() {
 }
 
 step "lint" npm run --silent lint
+step "format" bash tools/format.sh --check
 step "slow JavaScript tests" node tools/test.mjs long
 step "Node.js versions" bash tools/node-versions-smoke.sh
 step "fuzz" bash tools/fuzz.sh --ci
