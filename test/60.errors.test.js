@@ -2,12 +2,13 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
 const { Anonymizer } = require('textveil');
+const { runWithMemoryLimit } = require('./support/memory-limited.cjs');
 
 const stringExpected = (description) => ({
   code: 'StringExpected',
@@ -188,14 +189,6 @@ test('outputs past the string limit are refused up front, memory running out is 
     outcomes.push(a.anonymize('mail bob@example.com').entities.length);
     console.log(JSON.stringify(outcomes));
   `;
-  const env = { ...process.env };
-  for (const name of ['LD_PRELOAD', 'NODE_OPTIONS', 'TEXTVEIL_ADDON']) delete env[name];
-  const r = spawnSync('sh', ['-c', 'ulimit -v 2000000; exec "$@"', 'sh', process.execPath, '-e', script], {
-    encoding: 'utf8',
-    env,
-  });
-  assert.equal(r.signal, null, r.stderr);
-  assert.equal(r.status, 0, r.stderr);
   const tooLarge = 'GenericFailure: Output too large: the result would be longer than 536870888 bytes of UTF-8';
-  assert.deepEqual(JSON.parse(r.stdout), [tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, 'GenericFailure: Out of memory', 1]);
+  assert.deepEqual(runWithMemoryLimit(script), [tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, tooLarge, 'GenericFailure: Out of memory', 1]);
 });

@@ -7,6 +7,7 @@ const path = require('node:path');
 
 const { Anonymizer } = require('textveil');
 const { mulberry32 } = require('./support/mulberry32.cjs');
+const { runWithMemoryLimit } = require('./support/memory-limited.cjs');
 
 const ALL_TYPES = ['email', 'phone', 'ssn', 'credit_card', 'ip_address', 'url'];
 const INDEX = path.join(__dirname, '..', 'index.js');
@@ -126,15 +127,7 @@ test('memory running out while an async call reads its arguments rejects with th
         console.log(JSON.stringify([outcome, (await a.anonymizeAsync('mail bob@example.com')).entities.length]));
       });
   `;
-  const env = { ...process.env };
-  for (const name of ['LD_PRELOAD', 'NODE_OPTIONS', 'TEXTVEIL_ADDON']) delete env[name];
-  const r = spawnSync('sh', ['-c', 'ulimit -v 2000000; exec "$@"', 'sh', process.execPath, '-e', script], {
-    encoding: 'utf8',
-    env,
-  });
-  assert.equal(r.signal, null, r.stderr);
-  assert.equal(r.status, 0, r.stderr);
-  assert.deepEqual(JSON.parse(r.stdout), ['GenericFailure: Out of memory', 1]);
+  assert.deepEqual(runWithMemoryLimit(script), ['GenericFailure: Out of memory', 1]);
 });
 
 test('a worker terminated with calls in flight, and an exit with work queued, end cleanly', () => {
