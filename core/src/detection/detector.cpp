@@ -25,10 +25,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
 
+#include "detection/compiled_patterns.hpp"
+#include "detection/scan_cursor.hpp"
 #include "literal/first_match_cursor.hpp"
 #include "literal/literal_searcher.hpp"
 #include "regex/regex.hpp"
@@ -51,56 +52,6 @@ Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
   return failure(EngineError{EngineErrorKind::InvalidEntityType, std::string(kCustomTypeHasNoPattern)});
 }
 
-namespace {
-
-// The patterns are fixed and a compiled Regex is never written to, so every
-// detector in the process, on any thread, shares one compiled copy of each
-// pattern and of each digit-led set: compiled once, in its slot.
-struct CompiledSlot {
-  std::once_flag once;
-  std::shared_ptr<const regex::Regex> regex;
-  std::string error;
-};
-
-template <class Compile>
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_once(CompiledSlot& slot, Compile&& compile) {
-  std::call_once(slot.once, [&] {
-    auto compiled = compile();
-    if (compiled) {
-      slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
-    } else {
-      slot.error = compiled.error().message;
-    }
-  });
-  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, slot.error});
-  return slot.regex;
-}
-
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_pattern(EntityKind kind, std::string_view text) {
-  static CompiledSlot slots[std::size(kBuiltinEntityKinds)];
-  return compiled_once(slots[static_cast<std::size_t>(kind)], [&] { return regex::Regex::compile(text); });
-}
-
-// The digit-led kinds share one scan.
-bool shares_digit_scan(EntityKind kind) {
-  const BuiltinTypeRow* row = builtin_row(kind);
-  return row != nullptr && row->digit_led;
-}
-
-// One set per combination of the digit-led kinds; `kinds` is in tie order.
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_digit_set(const std::vector<EntityKind>& kinds) {
-  static CompiledSlot slots[1u << std::size(kBuiltinEntityKinds)];
-  unsigned mask = 0;
-  for (EntityKind k : kinds) mask |= 1u << static_cast<unsigned>(k);
-  return compiled_once(slots[mask], [&] {
-    std::vector<std::string_view> texts;
-    for (EntityKind k : kinds) texts.push_back(pattern_for(EntityType(k)).value());
-    return regex::Regex::compile_set(texts);
-  });
-}
-
-}  // namespace
-
 EntityDetector::EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans)
     : patterns_(std::move(patterns)), scans_(std::move(scans)) {}
 EntityDetector::EntityDetector(EntityDetector&&) noexcept = default;
@@ -113,7 +64,7 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
     TEXTVEIL_ASSIGN_OR_RETURN(auto text, pattern_for(type));
     const bool seen = std::any_of(patterns.begin(), patterns.end(), [&](const Pattern& p) { return p.type == type; });
     if (seen) continue;  // the same fixed pattern
-    TEXTVEIL_ASSIGN_OR_RETURN(auto compiled, compiled_pattern(type.kind(), text));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto compiled, detection::compiled_pattern(type.kind(), text));
     patterns.push_back(Pattern{type, std::move(compiled)});
   }
   // Ties at equal start go to the more specific pattern, whatever the list's
@@ -128,7 +79,7 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
   std::vector<std::uint32_t> digit_ranks;
   for (std::uint32_t rank = 0; rank < patterns.size(); ++rank) {
     const EntityKind kind = patterns[rank].type.kind();
-    if (shares_digit_scan(kind)) {
+    if (detection::shares_digit_scan(kind)) {
       digit_kinds.push_back(kind);
       digit_ranks.push_back(rank);
     } else {
@@ -138,7 +89,7 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
   if (digit_kinds.size() == 1) {
     scans.push_back(Scan{patterns[digit_ranks.front()].regex, digit_ranks});
   } else if (!digit_kinds.empty()) {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto set, compiled_digit_set(digit_kinds));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto set, detection::compiled_digit_set(digit_kinds));
     scans.push_back(Scan{std::move(set), digit_ranks});
   }
   return EntityDetector(std::move(patterns), std::move(scans));
@@ -149,45 +100,6 @@ std::vector<EntityType> EntityDetector::types() const {
   for (const auto& p : patterns_) out.push_back(p.type);
   return out;
 }
-
-namespace {
-
-struct Candidate {
-  std::uint64_t start;
-  std::uint64_t end;
-  std::uint32_t rank;  // patterns first, then custom terms in order
-  friend bool operator<(const Candidate& a, const Candidate& b) noexcept {
-    return a.start != b.start ? a.start < b.start : a.rank < b.rank;
-  }
-};
-
-// One scan's pending match during the walk.
-class ScanCursor {
- public:
-  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks) : searcher_(regex), ranks_(&ranks) {}
-
-  // The scan's leftmost match from p (ties by rank), if any.
-  std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {
-    if (done_) return std::nullopt;
-    if (!pending_ || pending_->start < p) {
-      const auto m = searcher_.find(text, static_cast<std::size_t>(p));
-      if (!m) {
-        done_ = true;
-        return std::nullopt;
-      }
-      pending_ = Candidate{m->start, m->end, (*ranks_)[m->pattern]};
-    }
-    return pending_;
-  }
-
- private:
-  regex::Regex::Searcher searcher_;
-  const std::vector<std::uint32_t>* ranks_;
-  std::optional<Candidate> pending_;
-  bool done_ = false;
-};
-
-}  // namespace
 
 DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEntities* custom_entities) const {
   return std::move(detect_spans(text, custom_entities, DetectionLimits{})).value();
@@ -200,7 +112,7 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   // per pattern, then one per custom list.
   DetectedSpans detected;
   std::vector<std::uint32_t> type_of_rank;
-  std::vector<ScanCursor> cursors;
+  std::vector<detection::ScanCursor> cursors;
   cursors.reserve(scans_.size());
   for (const Pattern& p : patterns_) {
     type_of_rank.push_back(static_cast<std::uint32_t>(detected.types.size()));
@@ -250,13 +162,13 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   std::vector<EntitySpan>& kept = detected.entities;
   std::uint64_t p = limits.from;
   for (;;) {
-    std::optional<Candidate> best;
-    for (ScanCursor& cursor : cursors) {
+    std::optional<detection::Candidate> best;
+    for (detection::ScanCursor& cursor : cursors) {
       const auto c = cursor.next_from(text, p);
       if (c && (!best || *c < *best)) best = c;
     }
     if (const auto m = custom ? custom->next_from(static_cast<std::size_t>(p)) : std::nullopt) {
-      const Candidate c{m->start, m->end, rank_of_term[m->id]};
+      const detection::Candidate c{m->start, m->end, rank_of_term[m->id]};
       if (!best || c < *best) best = c;
     }
     if (!best) break;
