@@ -7,6 +7,7 @@
 // Buffers. Memory: the longest line plus one chunk (plus k lines).
 const { Transform } = require('node:stream');
 const { createChunkDecoder, Utf8Failure } = require('./chunk-decoder');
+const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
 
 function notUtf8(failure) {
   const error = new Error(`Input is not UTF-8: a bad byte sequence at byte ${failure.offset}`);
@@ -20,19 +21,8 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
   const session = options?.session ?? startSession(anonymizer);
   const handle = maskStreamCreate(sessionHandleOf(session), customEntities);
   const decoder = createChunkDecoder({ fatal: true });
-  let highSurrogate = ''; // a string chunk's last unit, when a pair may be cut there
-
-  // The engine takes UTF-8, so a surrogate pair is never split between writes.
-  function write(text) {
-    let whole = highSurrogate + text;
-    highSurrogate = '';
-    const last = whole.charCodeAt(whole.length - 1);
-    if (last >= 0xd800 && last <= 0xdbff) {
-      highSurrogate = whole.slice(-1);
-      whole = whole.slice(0, -1);
-    }
-    return maskStreamWrite(handle, whole);
-  }
+  const pairs = createSurrogatePairHolder();
+  const write = (text) => maskStreamWrite(handle, pairs.take(text));
 
   const stream = new Transform({
     decodeStrings: false,
@@ -60,9 +50,8 @@ function createMaskStream(anonymizer, startSession, sessionHandleOf, internals, 
       let out;
       try {
         decoder.end();
-        const held = highSurrogate === '' ? '' : maskStreamWrite(handle, highSurrogate);
-        highSurrogate = '';
-        out = held + maskStreamEnd(handle);
+        const held = pairs.rest();
+        out = (held === '' ? '' : maskStreamWrite(handle, held)) + maskStreamEnd(handle);
       } catch (error) {
         done(error instanceof Utf8Failure ? notUtf8(error) : error);
         return;

@@ -1,10 +1,10 @@
 'use strict';
 // Restoring with a mapping read once: many texts, or one text arriving in
-// pieces. The engine keeps the pieces' pending text; this side only keeps
-// a piece's last UTF-16 unit when it is the first half of a surrogate pair,
-// so a pair cut in two is not read as two lone halves.
+// pieces. The engine keeps the pieces' pending text; this side only holds
+// back half a surrogate pair (surrogate-pair-holder.js).
 const { Transform } = require('node:stream');
 const { createChunkDecoder } = require('./chunk-decoder');
+const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
 
 const FROM_HANDLE = Symbol('restorer handle');
 
@@ -13,7 +13,7 @@ function makeRestorerClass(internals) {
 
   class Restorer {
     #handle;
-    #highSurrogate = '';
+    #pairs = createSurrogatePairHolder();
 
     constructor(mapping, handle) {
       this.#handle = mapping === FROM_HANDLE ? handle : restorerCreate(mapping);
@@ -25,19 +25,11 @@ function makeRestorerClass(internals) {
 
     write(chunk) {
       if (typeof chunk !== 'string') return restorerWrite(this.#handle, chunk);
-      let text = this.#highSurrogate + chunk;
-      this.#highSurrogate = '';
-      const last = text.charCodeAt(text.length - 1);
-      if (last >= 0xd800 && last <= 0xdbff) {
-        this.#highSurrogate = text.slice(-1);
-        text = text.slice(0, -1);
-      }
-      return restorerWrite(this.#handle, text);
+      return restorerWrite(this.#handle, this.#pairs.take(chunk));
     }
 
     end() {
-      const held = this.#highSurrogate;
-      this.#highSurrogate = '';
+      const held = this.#pairs.rest();
       const out = held === '' ? '' : restorerWrite(this.#handle, held);
       return out + restorerEnd(this.#handle);
     }

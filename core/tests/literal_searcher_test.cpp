@@ -213,7 +213,7 @@ TEST(GrowingLiteralIndex, LeftmostLongestAndFirstRankedHoldWhileItGrows) {
       std::vector<Hit> leftmost, first;
       index.for_each_leftmost_longest(
           text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
-      index.for_each_first_ranked(text,
+      index.for_each_first_ranked(text, 0, text.size(), SIZE_MAX,
                                   [&](std::size_t id, std::size_t s, std::size_t e) { first.emplace_back(id, s, e); });
       ASSERT_EQ(leftmost, naive_leftmost_longest(added, text)) << text;
       ASSERT_EQ(first, naive_first_at_each_start(added, text)) << text;

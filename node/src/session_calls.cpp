@@ -118,29 +118,34 @@ BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info)
   return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
 
-// restore, write and end: the text argument is absent for end.
-template <class Apply>
-BindingResult<napi_value> with_restorer(napi_env env, napi_callback_info info, bool takes_text, Apply apply) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<RestorerHandle>(env, info, 2));
+// (handle, text) or (handle) of kind T: `apply` works on the handle with
+// the text, if any, read first; what it holds is told to V8 after.
+template <class T, class Apply>
+BindingResult<napi_value> text_to_text(napi_env env, napi_callback_info info, bool takes_text, Apply apply) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<T>(env, info, 2));
   std::string text;
   if (takes_text) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text(env, call.frame.arguments[1]));
     text = std::move(read);
   }
-  auto restored = apply(call.handle->restorer, text);
+  auto out = apply(*call.handle, text);
   call.handle->report_memory();
-  if (!restored) return failure(engine_error_to_binding(restored.error()));
-  return write_text(env, restored.value());
+  release(text);
+  if (!out) return failure(engine_error_to_binding(out.error()));
+  return write_text(env, out.value());
 }
 
 BindingResult<napi_value> restorer_restore(napi_env env, napi_callback_info info) {
-  return with_restorer(env, info, true, [](Restorer& r, const std::string& t) { return r.restore(t); });
+  return text_to_text<RestorerHandle>(env, info, true,
+                                      [](RestorerHandle& h, const std::string& t) { return h.restorer.restore(t); });
 }
 BindingResult<napi_value> restorer_write(napi_env env, napi_callback_info info) {
-  return with_restorer(env, info, true, [](Restorer& r, const std::string& t) { return r.write(t); });
+  return text_to_text<RestorerHandle>(env, info, true,
+                                      [](RestorerHandle& h, const std::string& t) { return h.restorer.write(t); });
 }
 BindingResult<napi_value> restorer_end(napi_env env, napi_callback_info info) {
-  return with_restorer(env, info, false, [](Restorer& r, const std::string&) { return r.end(); });
+  return text_to_text<RestorerHandle>(env, info, false,
+                                      [](RestorerHandle& h, const std::string&) { return h.restorer.end(); });
 }
 
 // (session handle, customEntities): the terms are read once, for the
@@ -156,21 +161,12 @@ BindingResult<napi_value> mask_stream_create(napi_env env, napi_callback_info in
 }
 
 BindingResult<napi_value> mask_stream_write(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<MaskStreamHandle>(env, info, 2));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, call.frame.arguments[1]));
-  auto masked = call.handle->stream.write(text);
-  call.handle->report_memory();
-  release(text);
-  if (!masked) return failure(engine_error_to_binding(masked.error()));
-  return write_text(env, masked.value());
+  return text_to_text<MaskStreamHandle>(env, info, true,
+                                        [](MaskStreamHandle& h, const std::string& t) { return h.stream.write(t); });
 }
-
 BindingResult<napi_value> mask_stream_end(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<MaskStreamHandle>(env, info, 1));
-  auto masked = call.handle->stream.end();
-  call.handle->report_memory();
-  if (!masked) return failure(engine_error_to_binding(masked.error()));
-  return write_text(env, masked.value());
+  return text_to_text<MaskStreamHandle>(env, info, false,
+                                        [](MaskStreamHandle& h, const std::string&) { return h.stream.end(); });
 }
 
 template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>

@@ -38,6 +38,7 @@ class SessionMaskStream {
   AnonymizerSession session_;
   CustomEntities custom_entities_;
   std::size_t term_line_breaks_ = 0;
+  std::size_t term_bytes_ = 0;  // what the terms hold, counted once
   std::size_t max_output_bytes_;
   // Text from the start of a line on; its first skip_ bytes have gone out
   // (masked as part of an entity or a value that ended there).

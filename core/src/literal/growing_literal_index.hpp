@@ -67,20 +67,15 @@ class GrowingLiteralIndex {
     }
   }
 
-  // f(id, start, end) at every start where some value occurs, naming the
-  // value with the smallest id there; occurrences may overlap. With ids
-  // given in rank order, that is the best-ranked term at each start.
-  template <class F>
-  void for_each_first_ranked(std::string_view text, F&& f) const {
-    for_each_first_ranked(text, 0, text.size(), SIZE_MAX, f);
-  }
-  // The same for the starts in [from, to), values reaching past `to` as
-  // far as they are long; but it gives up once its work passes `budget`
-  // and returns false. A start the filter lets through costs four, a
-  // length tried there one, and so do 16 bytes looked up: a text that
-  // shares its prefixes with values of many lengths costs that many
-  // look-ups at every start, which a caller with another way to search
-  // turns away.
+  // f(id, start, end) at every start in [from, to) where some value occurs
+  // (reaching past `to` as far as it is long), naming the value with the
+  // smallest id there; occurrences may overlap. With ids given in rank
+  // order, that is the best-ranked term at each start. It gives up once
+  // its work passes `budget` and returns false. A start the filter lets
+  // through costs four, a length tried there one, and so do 16 bytes
+  // looked up: a text that shares its prefixes with values of many lengths
+  // costs that many look-ups at every start, which a caller with another
+  // way to search turns away.
   template <class F>
   bool for_each_first_ranked(std::string_view text, std::size_t from, std::size_t to, std::size_t budget, F&& f) const {
     if (ids_.empty()) return true;

@@ -40,8 +40,7 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
 }
 
 // Each type's label is upper-cased once, by its index.
-StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d) {
-  PlaceholderLabels labels;
+StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d, PlaceholderLabels& labels) {
   SpanLabels span_labels(detected, labels);
   std::size_t bytes = 0;
   for (const std::uint32_t i : d.first_entity) {
@@ -66,12 +65,11 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   if (text.empty()) return result;
 
   PlaceholderLabels labels;
-  auto detected = detector.detect_spans(text, custom_entities,
-                                        DetectionLimits{0, max_output_bytes, [&](const EntityType& type) {
-                                                          return labels.of(type).size() + 1 + random::kUuidHexLength;
-                                                        }});
-  if (!detected) return failure(std::move(detected).error());
-  result.detected = std::move(detected).value();
+  TEXTVEIL_ASSIGN_OR_RETURN(
+      result.detected,
+      detector.detect_spans(text, custom_entities, DetectionLimits{0, max_output_bytes, [&](const EntityType& type) {
+                                                                     return labels.drawn_size(type);
+                                                                   }}));
   const std::vector<EntitySpan>& entities = result.detected.entities;
   if (entities.empty()) {
     if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
@@ -82,7 +80,7 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   {
     literal::GrowingLiteralIndex index;
     d = distinct_values(text, entities, index);
-    result.placeholders = make_placeholders(result.detected, d);
+    result.placeholders = make_placeholders(result.detected, d, labels);
 
     const StringList& placeholders = result.placeholders;
     const auto placeholder_of = [&](std::size_t id) { return placeholders[id]; };

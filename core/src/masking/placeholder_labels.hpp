@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "heap_bytes.hpp"
+#include "random/uuid.hpp"
 #include "textveil/detector.hpp"
 
 namespace textveil {
@@ -19,6 +20,8 @@ namespace textveil {
 class PlaceholderLabels {
  public:
   const std::string& of(const EntityType& type);
+  // The length of a placeholder drawn for `type`: its label, '_' and the hex.
+  std::size_t drawn_size(const EntityType& type) { return of(type).size() + 1 + random::kUuidHexLength; }
   // The labels are few and short: one node each.
   std::size_t memory_bytes() const noexcept { return node_table_bytes(upper_labels_); }
 

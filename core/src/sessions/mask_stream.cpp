@@ -37,6 +37,7 @@ SessionMaskStream::SessionMaskStream(AnonymizerSession session, CustomEntities c
     for (const std::string& term : list.terms) {
       term_line_breaks_ = std::max<std::size_t>(term_line_breaks_,
                                                 static_cast<std::size_t>(std::count(term.begin(), term.end(), '\n')));
+      term_bytes_ += sizeof(std::string) + term.capacity();
     }
   }
 }
@@ -96,11 +97,7 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
 }
 
 std::size_t SessionMaskStream::memory_bytes() const noexcept {
-  std::size_t bytes = sizeof(*this) + pending_.capacity();
-  for (const CustomTermList& list : custom_entities_) {
-    for (const std::string& term : list.terms) bytes += sizeof(std::string) + term.capacity();
-  }
-  return bytes;
+  return sizeof(*this) + pending_.capacity() + term_bytes_;
 }
 
 }  // namespace textveil

@@ -6,7 +6,6 @@
 #include "textveil/session.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "masking/placeholder_labels.hpp"
 #include "replacement_growth.hpp"
 #include "random/uuid.hpp"
-#include "restoring/restore.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "restoring/restore_keys.hpp"
 #include "sessions/string_arena.hpp"
@@ -112,26 +110,13 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   void keep_first(std::size_t count) {
     State kept(anonymizer);
     for (std::size_t i = 0; i < count; ++i) kept.add_key(entries[i].placeholder, entries[i].value);
-    strings = std::move(kept.strings);
-    entries = std::move(kept.entries);
-    values = std::move(kept.values);
-    shaped = std::move(kept.shaped);
-    other_keys = std::move(kept.other_keys);
-    all_shaped = kept.all_shaped;
-    compiled.reset();
-    compiled_entries = 0;
-    masking_growth = kept.masking_growth;
-    restoring_growth = kept.restoring_growth;
-    used_in_call.resize(entries.size());
-    position_in_call.resize(entries.size());
-    shortest_key = kept.shortest_key;
-    most_value_line_breaks = kept.most_value_line_breaks;
+    kept.labels = std::move(labels);
+    kept.call = call;
+    *this = std::move(kept);
   }
 
   // No placeholder this session gives a value of `type` is shorter.
-  std::size_t shortest_placeholder(const EntityType& type) {
-    return std::min(labels.of(type).size() + 1 + random::kUuidHexLength, shortest_key);
-  }
+  std::size_t shortest_placeholder(const EntityType& type) { return std::min(labels.drawn_size(type), shortest_key); }
 
   const restoring::CompiledKeys& compiled_keys() const {
     if (!compiled || compiled_entries != entries.size()) {
