@@ -126,13 +126,21 @@ TEST(RegexCompile, RefusesUnsupportedSyntaxNamingItsOffset) {
       {"a.b", C::UnsupportedConstruct, 1},
       {"^a", C::UnsupportedConstruct, 0},
       {"a$", C::UnsupportedConstruct, 1},
-      {"\\w", C::UnsupportedEscape, 0},
+      {"\\B", C::UnsupportedEscape, 0},
       {"x\\p{L}", C::UnsupportedEscape, 1},
       {"\\1", C::UnsupportedEscape, 0},
       {"a\\", C::TrailingBackslash, 1},
       {"(a", C::MissingParenthesis, 0},
       {"a)", C::UnmatchedParenthesis, 1},
-      {"(?:a)", C::UnsupportedConstruct, 0},
+      {"(?=a)", C::UnsupportedConstruct, 0},
+      {"x(?!a)", C::UnsupportedConstruct, 1},
+      {"(?<n>a)", C::UnsupportedConstruct, 0},
+      {"a(?i)b", C::UnsupportedConstruct, 1},
+      {"a(?", C::UnsupportedConstruct, 1},
+      {"(?:a", C::MissingParenthesis, 0},
+      {"[\\b]", C::UnsupportedEscape, 1},
+      {"[\\w-z]", C::InvalidRange, 1},
+      {"[a-\\W]", C::InvalidRange, 1},
       {"[a", C::MissingBracket, 0},
       {"[z-a]", C::InvalidRange, 1},
       {"[]", C::EmptyClass, 0},
@@ -152,6 +160,41 @@ TEST(RegexCompile, RefusesUnsupportedSyntaxNamingItsOffset) {
     EXPECT_EQ(re.error().code, c.code) << c.pattern << ": " << re.error().message;
     EXPECT_EQ(re.error().offset, c.offset) << c.pattern;
     EXPECT_NE(re.error().message.find("offset " + std::to_string(c.offset)), std::string::npos) << re.error().message;
+  }
+}
+
+// (?:) is a plain group; \w is the word set \b uses, and \D \S \W are
+// complements, out of classes and in them (where they join the union that
+// a leading ^ negates).
+TEST(RegexSearch, NonCapturingGroupsAndWordAndComplementEscapes) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::vector<Match> spans;
+  };
+  const Case cases[] = {
+      {"(?:ab)+", "ababx", {{0, 4}}},
+      {"(?:a|b)(?:c)", "bc ac", {{0, 2}, {3, 5}}},
+      {"x(?:)y", "xy", {{0, 2}}},
+      {"(?:(?:a)|b){2}", "ab", {{0, 2}}},
+      {"\\w+", "a_1 \u00E9-\u4E2D", {{0, 3}, {4, 6}, {7, 10}}},
+      {"\\w+", "e\u0301\u200Dx\u200By", {{0, 7}, {10, 11}}},
+      {"\\W+", "a_1 \u00E9-\u4E2D", {{3, 4}, {6, 7}}},
+      {"\\D+", "a1\u0663b", {{0, 1}, {4, 5}}},
+      {"\\S+", "a\u00A0b c", {{0, 1}, {3, 4}, {5, 6}}},
+      {"[\\w-]+", "ab-c d", {{0, 4}, {5, 6}}},
+      {"[^\\W\\d]+", "ab12\u0663cd", {{0, 2}, {6, 8}}},
+      {"[\\W\\d]", "a1-", {{1, 2}, {2, 3}}},
+      {"[^\\S]", "a b\u3000", {{1, 2}, {3, 6}}},
+      {"[\\D\\d]+", "a1 -", {{0, 4}}},
+      {"\\b\\w+\\b", "--ab_c--", {{2, 6}}},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::compile(c.pattern);
+    auto tree = regex::parse_pattern(c.pattern);
+    ASSERT_TRUE(re.ok() && tree.ok()) << c.pattern;
+    EXPECT_EQ(re.value().find_all(c.text), c.spans) << c.pattern << " on " << c.text;
+    EXPECT_EQ(testing::backtrack_find_all(tree.value(), c.text), c.spans) << c.pattern << " on " << c.text;
   }
 }
 
@@ -216,7 +259,9 @@ TEST(RegexSearch, LoopsRefuseEmptyIterationsAsBacktrackingDoes) {
 // Random small patterns against the backtracker, over an alphabet that
 // mixes ASCII, word and non-word characters, Unicode digits and spaces.
 std::string random_pattern(std::mt19937& rng, int depth) {
-  static const char* atoms[] = {"a", "b", "\\d", "\\s", "[ab]", "[^a]", "[\\d-]", "\u00E9", "\\b", "-", "[^\\s]"};
+  static const char* atoms[] = {"a",      "b",   "\\d",    "\\s",    "[ab]",   "[^a]",   "[\\d-]",
+                                "\u00E9", "\\b", "-",      "[^\\s]", "\\w",    "\\W",    "[^\\W\\d]",
+                                "\\D",    "\\S", "(?:ab)", "(?:)",   "[\\w-]", "\u4E2D", "(?:a|\\b)"};
   const int pick = static_cast<int>(rng() % (depth > 2 ? 4 : 9));
   switch (pick) {
     case 0:

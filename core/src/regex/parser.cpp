@@ -41,12 +41,23 @@ std::string describe_char(char32_t c) {
   return s;
 }
 
-CharSet digit_set() { return CharSet::from_ranges(unicode::decimal_digit_ranges()); }
-CharSet space_set() { return CharSet::from_ranges(unicode::white_space_ranges()); }
+// The set a class escape stands for (\d \s \w, and their complements
+// \D \S \W), if `c` names one.
+std::optional<CharSet> class_escape_set(char32_t c) {
+  switch (c) {
+    case 'd': return CharSet::from_ranges(unicode::decimal_digit_ranges());
+    case 's': return CharSet::from_ranges(unicode::white_space_ranges());
+    case 'w': return CharSet::from_ranges(unicode::word_character_ranges());
+    case 'D':
+    case 'S':
+    case 'W': return class_escape_set(c - 'A' + 'a')->complement();
+    default: return std::nullopt;
+  }
+}
 
-// What `\c` stands for, in a class or out of one: a set (\d, \s), one
-// character (a control escape, escaped punctuation), the word boundary
-// (\b, outside classes only), or nothing this dialect has.
+// What `\c` stands for, in a class or out of one: a set (\d \s \w \D \S
+// \W), one character (a control escape, escaped punctuation), the word
+// boundary (\b, outside classes only), or nothing this dialect has.
 struct Escape {
   enum class Kind { Set, Char, WordBoundary, Unsupported };
   Kind kind = Kind::Unsupported;
@@ -58,9 +69,9 @@ Escape escape_of(char32_t c) {
   Escape e;
   if (c == 'b') {
     e.kind = Escape::Kind::WordBoundary;
-  } else if (c == 'd' || c == 's') {
+  } else if (auto set = class_escape_set(c)) {
     e.kind = Escape::Kind::Set;
-    e.set = c == 'd' ? digit_set() : space_set();
+    e.set = std::move(*set);
   } else if (auto ctl = control_escape(c)) {
     e.kind = Escape::Kind::Char;
     e.ch = *ctl;
@@ -234,9 +245,14 @@ class Parser {
     switch (c) {
       case '(': {
         ++pos_;
+        // Groups never capture, so (?:...) is a plain group; every other
+        // (? form (look-around, names, flags) is not ours.
         if (!at_end() && peek_byte() == '?') {
-          fail(CompileErrorCode::UnsupportedConstruct, at, "unsupported group syntax `(?`");
-          return std::nullopt;
+          if (pos_ + 1 >= p_.size() || p_[pos_ + 1] != ':') {
+            fail(CompileErrorCode::UnsupportedConstruct, at, "unsupported group syntax `(?`");
+            return std::nullopt;
+          }
+          pos_ += 2;
         }
         Node inner = parse_alternation(depth + 1);
         if (error_) return std::nullopt;
@@ -294,8 +310,8 @@ class Parser {
     return n;
   }
 
-  // One class member: a character, or a whole set (\d, \s). Sets cannot
-  // be range endpoints.
+  // One class member: a character, or a whole set (\d, \W, ...). Sets
+  // cannot be range endpoints.
   struct ClassItem {
     bool is_set = false;
     char32_t ch = 0;

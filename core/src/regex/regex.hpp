@@ -2,15 +2,17 @@
 // leftmost-first matches in UTF-8 text as byte ranges.
 //
 // Syntax: literals, escaped punctuation (\. \- ...), \n \r \t \f \v, \d, \s,
-// \b, bracket classes with ranges, negation and \d/\s inside, groups ( ),
-// alternation, ? * + {n} {n,} {n,m}. Anything else fails to compile with an
-// error naming the construct and its byte offset.
+// \w and their complements \D, \S, \W, \b, bracket classes with ranges,
+// negation and the class escapes inside, groups ( ) and (?: ) (the same:
+// nothing captures), alternation, ? * + {n} {n,} {n,m}. Anything else
+// fails to compile with an error naming the construct and its byte offset.
 //
-// Semantics: Unicode 16.0 classes (\d is Nd, \s is White_Space), a Unicode
-// word boundary for \b (word characters: Alphabetic, marks, Nd, Pc, U+200C,
-// U+200D), case-sensitive, leftmost-first with greedy quantifiers as a
-// backtracker would choose. Every search and every listing of all matches is
-// linear in the text for a fixed pattern (see dfa.hpp for how).
+// Semantics: Unicode 16.0 classes (\d is Nd, \s is White_Space, \w a word
+// character: Alphabetic, marks, Nd, Pc, U+200C, U+200D), \b where exactly
+// one side is a word character (the text's edges are not), case-sensitive,
+// leftmost-first with greedy quantifiers as a backtracker would choose.
+// Every search and every listing of all matches is linear in the text for
+// a fixed pattern (see dfa.hpp for how).
 #pragma once
 
 #include <cstddef>
