@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -198,6 +199,23 @@ TEST(RegexSearch, NonCapturingGroupsAndWordAndComplementEscapes) {
   }
 }
 
+TEST(RegexCompile, ReportsWhetherSomePatternCanMatchEmpty) {
+  struct Case {
+    std::vector<std::string_view> patterns;
+    bool empty;
+  };
+  const Case cases[] = {
+      {{"a"}, false},         {{"a*"}, true},      {{"\\b"}, true},     {{"(?:a|)"}, true},        {{"a|\\b"}, true},
+      {{"\\ba\\b"}, false},   {{"(a*)+"}, true},   {{"a{0}"}, true},    {{"a{0,2}b?"}, true},      {{"(?:ab)+"}, false},
+      {{"[^\\s\\S]"}, false}, {{"a", "b"}, false}, {{"a", "b*"}, true}, {{"\\d{3}", "\\b"}, true},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::compile_set(c.patterns);
+    ASSERT_TRUE(re.ok()) << ::testing::PrintToString(c.patterns);
+    EXPECT_EQ(re.value().can_match_empty(), c.empty) << ::testing::PrintToString(c.patterns);
+  }
+}
+
 TEST(RegexCompile, NestingLimit) {
   const std::string ok = std::string(250, '(') + "a" + std::string(250, ')');
   const std::string deep = std::string(251, '(') + "a" + std::string(251, ')');
@@ -308,6 +326,8 @@ TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
       ASSERT_EQ(ours, testing::backtrack_find_all(tree.value(), text))
           << "pattern " << pattern << " text [" << text << "]";
       if (!ours.empty()) ++with_matches;
+      const bool found_empty = std::any_of(ours.begin(), ours.end(), [](const Match& m) { return m.start == m.end; });
+      if (found_empty) ASSERT_TRUE(re.value().can_match_empty()) << pattern;
     }
   }
   // Not a comparison of empty results: many texts have matches.

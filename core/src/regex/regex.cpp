@@ -42,16 +42,18 @@ struct CompiledRegex {
   FrozenDfa frozen_forward;               // when forward is complete
   std::vector<FrozenDfa> frozen_reverse;  // one per pattern, when all are complete
   bool reverse_complete = true;
+  bool can_match_empty = false;
   // ASCII bytes on which the idle state after a word character stays
   // exactly that state: a run of them (digits after a letter, for \b\d)
   // is skipped without the DFA.
   std::array<bool, 128> keeps_idle_after_word{};
 
-  CompiledRegex(const Node& prefilter_tree, CompiledPrograms p, Alphabet a)
+  CompiledRegex(const Node& alternation, CompiledPrograms p, Alphabet a)
       : programs(std::move(p)),
         alphabet(std::move(a)),
         forward(programs.forward, alphabet, Dfa::Prefers::LeftmostFirst, kCompleteStateBudget),
-        prefilter(Prefilter::from_tree(prefilter_tree)) {
+        prefilter(Prefilter::from_tree(alternation)),
+        can_match_empty(regex::can_match_empty(alternation)) {
     forward.build_complete(kCompleteWorkBudget);
     reverse.reserve(programs.reverse.size());
     for (const Program& r : programs.reverse) {
@@ -303,6 +305,8 @@ std::vector<Match> Regex::find_all(std::string_view text) const {
   CompiledRegex::Scratch scratch;
   return all_matches(text, [&](std::size_t from) { return impl_->find(text, from, scratch); });
 }
+
+bool Regex::can_match_empty() const noexcept { return impl_->can_match_empty; }
 
 std::string_view Regex::strategy() const noexcept {
   const bool complete = impl_->forward.complete() && impl_->reverse_complete;

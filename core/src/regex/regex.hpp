@@ -86,6 +86,10 @@ class Regex {
   // match ended (one character further after an empty match).
   std::vector<Match> find_all(std::string_view text) const;
 
+  // Whether some pattern can match the empty string (a lone \b counts):
+  // such a pattern finds empty spans, which callers may refuse.
+  bool can_match_empty() const noexcept;
+
   // How matches are found, for benchmarks and diagnostics.
   std::string_view strategy() const noexcept;
 
