@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,24 @@ TEST(RegexCompile, ReportsWhetherSomePatternCanMatchEmpty) {
     ASSERT_TRUE(re.ok()) << ::testing::PrintToString(c.patterns);
     EXPECT_EQ(re.value().can_match_empty(), c.empty) << ::testing::PrintToString(c.patterns);
   }
+}
+
+TEST(RegexCompile, DescribesEveryErrorCodeInItsOwnFixedWords) {
+  std::set<std::string_view> seen;
+  for (int code = 0; code <= static_cast<int>(regex::CompileErrorCode::NoPatterns); ++code) {
+    const std::string_view d = regex::describe(static_cast<regex::CompileErrorCode>(code));
+    EXPECT_FALSE(d.empty()) << code;
+    EXPECT_EQ(d.find('`'), std::string_view::npos) << d;
+    EXPECT_TRUE(seen.insert(d).second) << "two codes described as " << d;
+  }
+  EXPECT_EQ(regex::describe(regex::CompileErrorCode::UnsupportedEscape), "unsupported escape");
+}
+
+TEST(RegexCompile, AnEmptySetIsNoPatternsAtOffsetZero) {
+  auto re = Regex::compile_set({});
+  ASSERT_FALSE(re.ok());
+  EXPECT_EQ(re.error().code, regex::CompileErrorCode::NoPatterns);
+  EXPECT_EQ(re.error().offset, 0u);
 }
 
 TEST(RegexCompile, NestingLimit) {

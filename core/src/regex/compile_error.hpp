@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace textveil::regex {
 
@@ -22,12 +23,17 @@ enum class CompileErrorCode {
   NestingTooDeep,
   PatternTooLarge,
   InvalidUtf8,
+  NoPatterns,  // an empty set of patterns
 };
 
 struct CompileError {
   CompileErrorCode code;
   std::size_t offset;   // byte offset into the pattern
-  std::string message;  // names the construct and the offset
+  std::string message;  // names the construct and the offset; may quote the pattern
 };
+
+// What went wrong, in fixed words that never quote the pattern ("unsupported
+// escape"): for messages about patterns whose text must not be shown.
+std::string_view describe(CompileErrorCode code) noexcept;
 
 }  // namespace textveil::regex

@@ -256,7 +256,7 @@ Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
 }
 
 Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view> patterns) {
-  if (patterns.empty()) return failure(CompileError{CompileErrorCode::PatternTooLarge, 0, "no pattern given"});
+  if (patterns.empty()) return failure(CompileError{CompileErrorCode::NoPatterns, 0, "no patterns given at offset 0"});
   std::vector<Node> trees;
   for (std::string_view pattern : patterns) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto tree, parse_pattern(pattern));
