@@ -78,6 +78,60 @@ bool listed(std::span<const CodePointRange> ranges, char32_t cp) {
                      [cp](const CodePointRange& r) { return r.first <= cp && cp <= r.last; });
 }
 
+struct SpacelessCase {
+  char32_t code_point;
+  bool spaceless;
+  const char* what;
+};
+
+constexpr SpacelessCase kSpacelessCases[] = {
+    {0x3042, true, "Hiragana a"},
+    {0x3070, true, "Hiragana ba, precomposed"},
+    {0x30AB, true, "Katakana ka"},
+    {0xFF76, true, "halfwidth Katakana ka"},
+    {0x4E2D, true, "Han ideograph"},
+    {0x3005, true, "ideographic iteration mark, Han and Lm"},
+    {0x3007, true, "ideographic number zero, Han and Nl"},
+    {0x20000, true, "Han ideograph outside the BMP"},
+    {0xD55C, true, "Hangul syllable"},
+    {0x1100, true, "Hangul choseong jamo"},
+    {0x3131, true, "Hangul compatibility jamo"},
+    {0x302E, true, "Hangul single dot tone mark, Mc"},
+    {0x0E01, true, "Thai ko kai"},
+    {0x0E31, true, "Thai mai han-akat, Mn"},
+    {0x0E51, false, "Thai digit one stays a digit"},
+    {0x0E4F, false, "Thai fongman, Po"},
+    {0x0E3F, false, "Thai baht sign is Common"},
+    {0x30FC, false, "prolonged sound mark is Script=Common"},
+    {0x3099, false, "combining voiced sound mark is Script=Inherited"},
+    {0x3001, false, "ideographic comma"},
+    {0x2E80, false, "CJK radical, So"},
+    {0x0E81, false, "Lao ko, a script not listed"},
+    {0x1780, false, "Khmer ka, a script not listed"},
+    {U'a', false, "ASCII letter"},
+    {0xE9, false, "e with acute"},
+    {0x0436, false, "Cyrillic zhe"},
+    {0xFF10, false, "fullwidth digit zero"},
+};
+
+TEST(UnicodeProperties, ClassifiesSpacelessScriptLetters) {
+  for (const SpacelessCase& c : kSpacelessCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(is_spaceless_script_letter(c.code_point), c.spaceless);
+  }
+}
+
+TEST(UnicodeProperties, SpacelessScriptLettersAreWordCharactersAndNotDigits) {
+  for (const CodePointRange& r : spaceless_script_letter_ranges()) {
+    for (char32_t cp = r.first; cp <= r.last; ++cp) {
+      SCOPED_TRACE(static_cast<unsigned>(cp));
+      ASSERT_TRUE(is_word_character(cp));
+      ASSERT_FALSE(is_decimal_digit(cp));
+      ASSERT_TRUE(is_spaceless_script_letter(cp));
+    }
+  }
+}
+
 TEST(UnicodeProperties, AsciiShortcutAgreesWithTables) {
   for (char32_t cp = 0; cp < 0x80; ++cp) {
     SCOPED_TRACE(static_cast<unsigned>(cp));
@@ -87,9 +141,17 @@ TEST(UnicodeProperties, AsciiShortcutAgreesWithTables) {
   }
 }
 
+// The shortcut answers every code point below the table's first range.
+TEST(UnicodeProperties, SpacelessShortcutAgreesWithTable) {
+  for (char32_t cp = 0; cp < 0x1000; ++cp) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    EXPECT_EQ(is_spaceless_script_letter(cp), listed(spaceless_script_letter_ranges(), cp));
+  }
+}
+
 TEST(UnicodeProperties, RangesAreSortedDisjointAndNonAdjacent) {
   const std::span<const CodePointRange> tables[] = {decimal_digit_ranges(), white_space_ranges(),
-                                                    word_character_ranges()};
+                                                    word_character_ranges(), spaceless_script_letter_ranges()};
   for (const auto ranges : tables) {
     ASSERT_FALSE(ranges.empty());
     for (std::size_t i = 0; i < ranges.size(); ++i) {

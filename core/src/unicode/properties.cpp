@@ -32,6 +32,10 @@ std::span<const CodePointRange> white_space_ranges() noexcept { return tables::w
 
 std::span<const CodePointRange> word_character_ranges() noexcept { return tables::word_character_ranges; }
 
+std::span<const CodePointRange> spaceless_script_letter_ranges() noexcept {
+  return tables::spaceless_script_letter_ranges;
+}
+
 bool is_decimal_digit(char32_t cp) noexcept {
   if (is_ascii(cp)) return is_ascii_digit(cp);
   return in_ranges(tables::decimal_digit_ranges, cp);
@@ -45,6 +49,12 @@ bool is_white_space(char32_t cp) noexcept {
 bool is_word_character(char32_t cp) noexcept {
   if (is_ascii(cp)) return is_ascii_letter(cp) || is_ascii_digit(cp) || cp == U'_';
   return in_ranges(tables::word_character_ranges, cp);
+}
+
+bool is_spaceless_script_letter(char32_t cp) noexcept {
+  // Latin, Greek, Cyrillic and the rest below Thai answer without a search.
+  return cp >= tables::spaceless_script_letter_ranges.front().first &&
+         in_ranges(tables::spaceless_script_letter_ranges, cp);
 }
 
 }  // namespace textveil::unicode

@@ -13,6 +13,7 @@ namespace textveil::unicode::tables {
 extern const std::span<const CodePointRange> decimal_digit_ranges;
 extern const std::span<const CodePointRange> white_space_ranges;
 extern const std::span<const CodePointRange> word_character_ranges;
+extern const std::span<const CodePointRange> spaceless_script_letter_ranges;
 
 // A code point whose full case mapping is not itself; the mapping is the
 // UTF-8 text at replacement_offset in its table's replacements.

@@ -17,10 +17,15 @@ std::span<const CodePointRange> decimal_digit_ranges() noexcept;  // General_Cat
 std::span<const CodePointRange> white_space_ranges() noexcept;    // White_Space
 // Alphabetic, every mark (M), Nd, Pc, U+200C and U+200D.
 std::span<const CodePointRange> word_character_ranges() noexcept;
+// The letters and marks (Alphabetic or M) of Script=Han, Hiragana,
+// Katakana, Hangul and Thai: word characters of scripts written without
+// spaces, so one of them beside a Latin letter may still end a word.
+std::span<const CodePointRange> spaceless_script_letter_ranges() noexcept;
 
 bool is_decimal_digit(char32_t cp) noexcept;
 bool is_white_space(char32_t cp) noexcept;
 bool is_word_character(char32_t cp) noexcept;
+bool is_spaceless_script_letter(char32_t cp) noexcept;
 
 // Full default (locale-independent) mappings: SpecialCasing's unconditional
 // entries over the simple mappings. Invalid UTF-8 bytes pass through unchanged.
