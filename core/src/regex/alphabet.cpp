@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "unicode/unicode.hpp"
-
 namespace textveil::regex {
 
-Alphabet Alphabet::build(const SetTable& sets, bool track_words) {
-  const CharSet word = track_words ? CharSet::from_ranges(unicode::word_character_ranges()) : CharSet();
+Alphabet Alphabet::build(const SetTable& sets, const CharSet& word) {
   std::vector<const CharSet*> all;
   for (const auto& s : sets.sets) all.push_back(&s);
   all.push_back(&word);

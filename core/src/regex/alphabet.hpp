@@ -20,7 +20,9 @@ class Alphabet {
   // Cannot fail: Regex::compile refuses patterns of more than
   // kMaxDistinctRanges character ranges first, which keeps the classes
   // well within a ClassId.
-  static Alphabet build(const SetTable& sets, bool track_words);
+  // `word`: what \b counts as word characters; empty for a program
+  // without \b, where the distinction would only split classes.
+  static Alphabet build(const SetTable& sets, const CharSet& word);
 
   std::size_t class_count() const noexcept { return word_.size(); }
 

@@ -22,6 +22,12 @@ void CharSet::add(const CharSet& other) {
   normalize();
 }
 
+void CharSet::remove(const CharSet& other) {
+  CharSet outside = complement();
+  outside.add(other);
+  *this = outside.complement();
+}
+
 CharSet CharSet::complement() const {
   CharSet out;
   char32_t next = 0;

@@ -21,6 +21,7 @@ class CharSet {
   static CharSet everything() { return range(0, kMaxCodePoint); }
 
   void add(const CharSet& other);
+  void remove(const CharSet& other);
   CharSet complement() const;
 
   bool contains(char32_t cp) const noexcept;

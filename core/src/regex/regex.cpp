@@ -18,6 +18,7 @@
 #include "regex/frozen_dfa.hpp"
 #include "regex/parser.hpp"
 #include "regex/prefilter.hpp"
+#include "unicode/unicode.hpp"
 #include "unicode/utf8.hpp"
 
 namespace textveil::regex {
@@ -30,6 +31,16 @@ constexpr std::size_t kCompleteStateBudget = 4096;
 constexpr std::size_t kCompleteWorkBudget = 2'000'000;
 constexpr std::size_t kLazyStateBudget = 10000;
 constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+
+// What \b counts as word characters. Every scan reads word-ness from the
+// alphabet built with this set, so the option reaches all of them.
+CharSet boundary_word_characters(const CompileOptions& options) {
+  CharSet word = CharSet::from_ranges(unicode::word_character_ranges());
+  if (options.spaceless_scripts_break_words) {
+    word.remove(CharSet::from_ranges(unicode::spaceless_script_letter_ranges()));
+  }
+  return word;
+}
 
 }  // namespace
 
@@ -251,11 +262,12 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
-Result<Regex, CompileError> Regex::compile(std::string_view pattern) {
-  return compile_set(std::span<const std::string_view>(&pattern, 1));
+Result<Regex, CompileError> Regex::compile(std::string_view pattern, const CompileOptions& options) {
+  return compile_set(std::span<const std::string_view>(&pattern, 1), options);
 }
 
-Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view> patterns) {
+Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view> patterns,
+                                               const CompileOptions& options) {
   if (patterns.empty()) return failure(CompileError{CompileErrorCode::NoPatterns, 0, "no patterns given at offset 0"});
   std::vector<Node> trees;
   for (std::string_view pattern : patterns) {
@@ -269,8 +281,8 @@ Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view>
     return failure(CompileError{CompileErrorCode::PatternTooLarge, 0,
                                 "pattern too large: too many distinct characters at offset 0"});
   }
-  const bool words = programs.forward.has_word_boundary;
-  Alphabet alphabet = Alphabet::build(programs.sets, words);
+  const CharSet word = programs.forward.has_word_boundary ? boundary_word_characters(options) : CharSet();
+  Alphabet alphabet = Alphabet::build(programs.sets, word);
   // A prefilter must hold for every pattern: for several, it is read from
   // their alternation.
   Node alternation;

@@ -12,7 +12,8 @@
 // one side is a word character (the text's edges are not), case-sensitive,
 // leftmost-first with greedy quantifiers as a backtracker would choose.
 // Every search and every listing of all matches is linear in the text for
-// a fixed pattern (see dfa.hpp for how).
+// a fixed pattern (see dfa.hpp for how). CompileOptions can move \b's
+// boundaries for scripts written without spaces.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "regex/compile_error.hpp"
+#include "regex/compile_options.hpp"
 #include "textveil/result.hpp"
 #include "unicode/utf8.hpp"
 
@@ -67,12 +69,13 @@ struct CompiledRegex;
 
 class Regex {
  public:
-  static Result<Regex, CompileError> compile(std::string_view pattern);
+  static Result<Regex, CompileError> compile(std::string_view pattern, const CompileOptions& options = {});
   // Several patterns searched in one pass, as their alternation in the
   // order given: a search finds the leftmost start at which any of them
   // matches, the first of them (in that order) that matches there, and its
   // leftmost-first end; Match::pattern is its index.
-  static Result<Regex, CompileError> compile_set(std::span<const std::string_view> patterns);
+  static Result<Regex, CompileError> compile_set(std::span<const std::string_view> patterns,
+                                                 const CompileOptions& options = {});
 
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;

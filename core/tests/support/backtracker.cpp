@@ -13,14 +13,16 @@ namespace {
 
 struct Backtracker {
   std::string_view text;
+  regex::CompileOptions options;
   using Cont = std::function<bool(std::size_t)>;
 
-  bool word_before(std::size_t i) const {
-    return i > 0 && unicode::is_word_character(unicode::decode_utf8_before(text, i).code_point);
+  // A word character as \b sees it.
+  bool is_word(char32_t cp) const {
+    if (options.spaceless_scripts_break_words && unicode::is_spaceless_script_letter(cp)) return false;
+    return unicode::is_word_character(cp);
   }
-  bool word_at(std::size_t i) const {
-    return i < text.size() && unicode::is_word_character(unicode::decode_utf8(text, i).code_point);
-  }
+  bool word_before(std::size_t i) const { return i > 0 && is_word(unicode::decode_utf8_before(text, i).code_point); }
+  bool word_at(std::size_t i) const { return i < text.size() && is_word(unicode::decode_utf8(text, i).code_point); }
 
   bool match(const Node& n, std::size_t i, const Cont& k) const {
     switch (n.kind) {
@@ -65,8 +67,9 @@ struct Backtracker {
 
 }  // namespace
 
-std::optional<regex::Match> backtrack_find(const Node& root, std::string_view text, std::size_t from) {
-  Backtracker b{text};
+std::optional<regex::Match> backtrack_find(const Node& root, std::string_view text, std::size_t from,
+                                           const regex::CompileOptions& options) {
+  Backtracker b{text, options};
   for (std::size_t s = from; s <= text.size();) {
     std::size_t end = 0;
     if (b.match(root, s, [&](std::size_t e) {
@@ -81,8 +84,9 @@ std::optional<regex::Match> backtrack_find(const Node& root, std::string_view te
   return std::nullopt;
 }
 
-std::vector<regex::Match> backtrack_find_all(const Node& root, std::string_view text) {
-  return regex::all_matches(text, [&](std::size_t from) { return backtrack_find(root, text, from); });
+std::vector<regex::Match> backtrack_find_all(const Node& root, std::string_view text,
+                                             const regex::CompileOptions& options) {
+  return regex::all_matches(text, [&](std::size_t from) { return backtrack_find(root, text, from, options); });
 }
 
 }  // namespace textveil::testing

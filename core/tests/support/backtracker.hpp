@@ -12,8 +12,10 @@
 
 namespace textveil::testing {
 
-std::optional<regex::Match> backtrack_find(const regex::Node& root, std::string_view text, std::size_t from);
+std::optional<regex::Match> backtrack_find(const regex::Node& root, std::string_view text, std::size_t from,
+                                           const regex::CompileOptions& options = {});
 
-std::vector<regex::Match> backtrack_find_all(const regex::Node& root, std::string_view text);
+std::vector<regex::Match> backtrack_find_all(const regex::Node& root, std::string_view text,
+                                             const regex::CompileOptions& options = {});
 
 }  // namespace textveil::testing
