@@ -1,0 +1,114 @@
+#include "recognizers/phone_candidate.hpp"
+
+#include <algorithm>
+#include <span>
+
+namespace textveil::recognizers {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool starts_extension(char c) { return c == 'x' || c == 'X' || c == 'e' || c == 'E' || c == '#'; }
+
+// Bare numbers are written so, without separators, from nine digits (a
+// Spanish number) to twelve (a German mobile with its 0); shorter and
+// longer runs are mostly counts, dates and IDs.
+constexpr std::size_t kMinBareDigits = 9;
+constexpr std::size_t kMaxBareDigits = 12;
+
+int group_value(std::string_view digits) {
+  int v = 0;
+  for (char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
+bool day_and_month(int day, int month) { return day >= 1 && day <= 31 && month >= 1 && month <= 12; }
+
+struct Groups {
+  const PhoneCandidate& c;
+  std::string_view at(std::size_t i) const {
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < i; ++k) offset += c.group_lengths[k];
+    return c.digits().substr(offset, c.group_lengths[i]);
+  }
+  bool separators_all(char s) const {
+    return std::all_of(c.separators.begin(), c.separators.begin() + (c.group_count - 1),
+                       [s](char x) { return x == s; });
+  }
+};
+
+// 2024-01-15, 15.01.2024, 01/15/2024: three groups, one separator.
+bool looks_like_date(const PhoneCandidate& c, const Groups& g) {
+  if (c.group_count != 3 || c.separators[0] != c.separators[1]) return false;
+  const char s = c.separators[0];
+  if (s != '-' && s != '.' && s != '/') return false;
+  const std::size_t a = c.group_lengths[0], b = c.group_lengths[1], y = c.group_lengths[2];
+  const int first = group_value(g.at(0)), second = group_value(g.at(1)), third = group_value(g.at(2));
+  if (a == 4 && b <= 2 && y <= 2) return day_and_month(third, second) || day_and_month(second, third);
+  if (a <= 2 && b <= 2 && (y == 2 || y == 4)) return day_and_month(first, second) || day_and_month(second, first);
+  return false;
+}
+
+// 1.2.3.4, 7.76.999.528, 192.168.0.1; but not 01.23.45.67.89, as French
+// numbers are written.
+bool looks_like_dotted_quad(const PhoneCandidate& c, const Groups& g) {
+  if (c.group_count < 3 || !g.separators_all('.')) return false;
+  const auto lengths = std::span(c.group_lengths).first(c.group_count);
+  const bool short_groups = std::all_of(lengths.begin(), lengths.end(), [](std::uint8_t n) { return n <= 3; });
+  const bool pairs = std::all_of(lengths.begin(), lengths.end(), [](std::uint8_t n) { return n == 2; });
+  return short_groups && !pairs;
+}
+
+// 211-227, 2010-2015: two groups of one length, rising. A group led by 0
+// is a trunk prefix or area code, not a page or a year.
+bool looks_like_range(const PhoneCandidate& c, const Groups& g) {
+  if (c.group_count != 2 || c.group_lengths[0] != c.group_lengths[1]) return false;
+  const std::string_view first = g.at(0), second = g.at(1);
+  return first.size() <= 4 && first[0] != '0' && second > first;
+}
+
+}  // namespace
+
+std::optional<PhoneCandidate> parse_phone_candidate(std::string_view candidate) {
+  PhoneCandidate c;
+  bool in_group = false;
+  for (std::size_t i = 0; i < candidate.size(); ++i) {
+    const char ch = candidate[i];
+    if (is_digit(ch)) {
+      if (c.digit_count == kMaxCandidateDigits) return std::nullopt;
+      if (!in_group) {
+        if (c.group_count == kMaxCandidateGroups) return std::nullopt;
+        ++c.group_count;
+        in_group = true;
+      }
+      c.digit_bytes[c.digit_count++] = ch;
+      ++c.group_lengths[c.group_count - 1];
+      continue;
+    }
+    if (starts_extension(ch)) break;
+    if (in_group) {
+      // Every non-ASCII separator is a kind of space.
+      c.separators[c.group_count - 1] = static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch;
+      in_group = false;
+    }
+    if (ch == '+') {
+      c.plus = true;
+    } else if (ch == '(') {
+      c.paren_offset = c.digit_count;
+    } else if (ch == ')' && c.paren_offset) {
+      c.paren_length = c.digit_count - *c.paren_offset;
+    }
+  }
+  return c;
+}
+
+bool looks_like_other_number(const PhoneCandidate& c) {
+  if (c.plus || c.group_count == 0) return false;
+  if (!c.has_separator()) return c.digit_count < kMinBareDigits || c.digit_count > kMaxBareDigits;
+  if (c.paren_offset) return false;
+  const Groups g{c};
+  return looks_like_date(c, g) || looks_like_dotted_quad(c, g) || looks_like_range(c, g);
+}
+
+}  // namespace textveil::recognizers
