@@ -31,8 +31,8 @@ const MAX_LENGTH_BITS = 32;
 
 // The metadata's patterns are JavaScript regexes. The constructs they use
 // are few, and each has a counterpart in our syntax: digits, \d, classes of
-// digits and digit ranges, (?: ) (written ( ), as our groups never
-// capture), |, ? and {n} / {n,m}. Anything else stops the generator, so a
+// digits and digit ranges, (?: ) (written ( ), the same in our syntax and
+// shorter), |, ? and {n} / {n,m}. Anything else stops the generator, so a
 // new construct is converted on purpose rather than passed through.
 const TOKEN = /\(\?:|\((?!\?)|\\d|\[(?:\d-\d|\d)+\]|\{\d+(?:,\d+)?\}|[0-9)|?]/y;
 
