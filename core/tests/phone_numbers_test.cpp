@@ -20,10 +20,11 @@ PhoneValidator validator_for(const Regions& regions) {
   return std::move(v).value();
 }
 
-std::vector<std::string_view> phones_in(std::string_view text, const Regions& regions) {
+std::vector<std::string_view> phones_in(std::string_view text, const Regions& regions,
+                                        const regex::CompileOptions& options = {}) {
   const PhoneValidator v = validator_for(regions);
   return testing::recognize_all(
-      kPhoneCandidatePattern, [&](std::string_view candidate) { return v.valid(candidate); }, text);
+      kPhoneCandidatePattern, [&](std::string_view candidate) { return v.valid(candidate); }, text, options);
 }
 
 struct Found {
@@ -169,6 +170,29 @@ TEST(PhoneRecognizer, FindsNumbersGluedToMarkup) {
       {"tel=4155550178&fax=+1-212-555-0123", kUs, {"4155550178", "+1-212-555-0123"}},
       {"Call me at 415.555.0178.", kUs, {"415.555.0178"}},
   });
+}
+
+// Numbers glued to text written without spaces, found once \b sees those
+// scripts' letters as non-word characters, and not before.
+TEST(PhoneRecognizer, FindsNumbersGluedToSpacelessScriptsWithThatOption) {
+  const regex::CompileOptions spaceless{.spaceless_scripts_break_words = true};
+  struct Glued {
+    const char* text;
+    Regions regions;
+    std::string_view phone;
+  };
+  const Glued rows[] = {
+      {"電話番号は+81 3-1234-5678です", {"JP"}, "+81 3-1234-5678"},
+      {"お電話は090-1234-5678まで", {"JP"}, "090-1234-5678"},
+      {"联系电话13812345678谢谢", {"CN"}, "13812345678"},
+      {"전화010-1234-5678로", {"KR"}, "010-1234-5678"},
+      {"โทร02 123 4567ครับ", {"TH"}, "02 123 4567"},
+  };
+  for (const Glued& row : rows) {
+    EXPECT_EQ(phones_in(row.text, row.regions, spaceless), std::vector<std::string_view>{row.phone}) << row.text;
+    // A + needs no boundary before it; a leading digit does.
+    if (row.phone[0] != '+') EXPECT_EQ(phones_in(row.text, row.regions), std::vector<std::string_view>{}) << row.text;
+  }
 }
 
 TEST(PhoneCandidatePattern, MatchesAtMostItsStatedLength) {

@@ -9,8 +9,8 @@ namespace textveil::testing {
 
 std::vector<std::string_view> recognize_all(std::string_view pattern,
                                             const std::function<bool(std::string_view)>& validator,
-                                            std::string_view text) {
-  auto regex = regex::Regex::compile(pattern);
+                                            std::string_view text, const regex::CompileOptions& options) {
+  auto regex = regex::Regex::compile(pattern, options);
   EXPECT_TRUE(regex.ok()) << (regex.ok() ? "" : regex.error().message);
   if (!regex) return {};
   std::vector<std::string_view> kept;

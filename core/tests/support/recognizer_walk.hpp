@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/compile_options.hpp"
+
 namespace textveil::testing {
 
 // The kept candidates, as views into `text`. The pattern must compile.
 std::vector<std::string_view> recognize_all(std::string_view pattern,
                                             const std::function<bool(std::string_view)>& validator,
-                                            std::string_view text);
+                                            std::string_view text, const regex::CompileOptions& options = {});
 
 }  // namespace textveil::testing
