@@ -50,8 +50,8 @@ struct GluedCase {
   const char* what;
   std::string_view pattern;
   std::string text;
-  std::vector<Match> plain;     // option off
-  std::vector<Match> spaceless; // option on
+  std::vector<Match> plain;      // option off
+  std::vector<Match> spaceless;  // option on
 };
 
 void PrintTo(const GluedCase& c, std::ostream* os) { *os << c.what; }
@@ -112,8 +112,8 @@ TEST(SpacelessScriptsOption, KeepsEachBuiltinPatternsStrategy) {
 // the five scripts and to others, against the reference with the option.
 TEST(SpacelessScriptsOption, AgreesWithBacktrackerOnRandomPatterns) {
   static const char* atoms[] = {"a", "\\b", "\\d", "\\w", "\\W", "[^\\s]", "\u3042", "[\u0E01-\u0E2E]", "(?:a|\\b)"};
-  static const char* units[] = {"a", "1", " ", "\u3042", "\u30A2", "\u4E2D", "\uD55C", "\u0E01", "\u0E51",
-                                "\u00E9", "\u0436", "-", "\u0301", "\u30FC"};
+  static const char* units[] = {"a",      "1",      " ",      "\u3042", "\u30A2", "\u4E2D", "\uD55C",
+                                "\u0E01", "\u0E51", "\u00E9", "\u0436", "-",      "\u0301", "\u30FC"};
   std::mt19937 rng(5150);
   int with_matches = 0;
   for (int p = 0; p < 600; ++p) {
@@ -134,6 +134,8 @@ TEST(SpacelessScriptsOption, AgreesWithBacktrackerOnRandomPatterns) {
       const auto ours = re.value().find_all(text);
       ASSERT_EQ(ours, testing::backtrack_find_all(tree.value(), text, kSpacelessBreak))
           << "pattern " << pattern << " text [" << text << "]";
+      ASSERT_EQ(re.value().matches_whole(text), testing::backtrack_matches_whole(tree.value(), text, kSpacelessBreak))
+          << "whole: pattern " << pattern << " text [" << text << "]";
       if (!ours.empty()) ++with_matches;
     }
   }

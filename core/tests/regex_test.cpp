@@ -333,6 +333,7 @@ std::string random_text(std::mt19937& rng) {
 TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
   std::mt19937 rng(20261220);
   int with_matches = 0;
+  int whole_matches = 0;
   for (int p = 0; p < 1500; ++p) {
     const std::string pattern = random_pattern(rng, 0);
     auto re = Regex::compile(pattern);
@@ -347,10 +348,15 @@ TEST(RegexDifferential, AgreesWithBacktrackerOnRandomPatterns) {
       if (!ours.empty()) ++with_matches;
       const bool found_empty = std::any_of(ours.begin(), ours.end(), [](const Match& m) { return m.start == m.end; });
       if (found_empty) ASSERT_TRUE(re.value().can_match_empty()) << pattern;
+      const bool whole = re.value().matches_whole(text);
+      ASSERT_EQ(whole, testing::backtrack_matches_whole(tree.value(), text))
+          << "whole: pattern " << pattern << " text [" << text << "]";
+      if (whole && !text.empty()) ++whole_matches;
     }
   }
   // Not a comparison of empty results: many texts have matches.
   EXPECT_GT(with_matches, 3000);
+  EXPECT_GT(whole_matches, 300);
 }
 
 // A set finds what searching each pattern alone finds: the leftmost start
@@ -395,6 +401,10 @@ TEST(RegexSet, AgreesWithEachPatternSearchedAlone) {
     ASSERT_TRUE(set.ok());
     for (int t = 0; t < 20; ++t) {
       const std::string text = random_text(rng);
+      const bool any_whole =
+          std::any_of(each.begin(), each.end(), [&](const Regex& r) { return r.matches_whole(text); });
+      ASSERT_EQ(set.value().matches_whole(text), any_whole)
+          << "patterns " << ::testing::PrintToString(texts) << " text [" << text << "]";
       for (std::size_t from = 0; from <= text.size(); from += 1 + rng() % 4) {
         if (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) continue;
         ASSERT_EQ(set.value().find(text, from), find_one_by_one(each, text, from))

@@ -4,7 +4,9 @@
 // the forward scan would have found that start). The DFAs are built
 // completely at compile time when they fit the state budget and are then
 // only read; otherwise each search builds them lazily in its own cache, so
-// a compiled Regex is never written to after construction.
+// a compiled Regex is never written to after construction. matches_whole
+// needs no forward scan: the reverse DFAs alone tell whether a match spans
+// the text.
 #include "regex/regex.hpp"
 
 #include <array>
@@ -227,6 +229,27 @@ struct CompiledRegex {
     std::vector<std::optional<Dfa>> reverse;  // by pattern, as needed
   };
 
+  // Smallest start >= lower of a match of `pattern` that ends at `end`.
+  std::size_t pattern_start(std::uint32_t pattern, std::string_view text, std::size_t end, std::size_t lower,
+                            Scratch& scratch) const {
+    if (reverse_complete) return reverse_start<true>(frozen_reverse[pattern], text, end, lower);
+    if (scratch.reverse.empty()) scratch.reverse.resize(programs.reverse.size());
+    auto& cache = scratch.reverse[pattern];
+    if (!cache) cache.emplace(programs.reverse[pattern], alphabet, Dfa::Prefers::Longest, kLazyStateBudget);
+    return reverse_start<false>(*cache, text, end, lower);
+  }
+
+  // A reverse program is anchored at the match's end and, preferring the
+  // longest, follows every path, so a scan back from the text's end that
+  // accepts at 0 found a match spanning the whole text, whichever match a
+  // search would have listed.
+  bool matches_whole(std::string_view text, Scratch& scratch) const {
+    for (std::uint32_t p = 0; p < programs.reverse.size(); ++p) {
+      if (pattern_start(p, text, text.size(), 0, scratch) == 0) return true;
+    }
+    return false;
+  }
+
   std::optional<Match> find(std::string_view text, std::size_t from, Scratch& scratch) const {
     if (from > text.size()) return std::nullopt;
     End end;
@@ -239,15 +262,7 @@ struct CompiledRegex {
       end = forward_end_lazy(*scratch.forward, text, from);
     }
     if (end.at == kNoMatch) return std::nullopt;
-    std::size_t start;
-    if (reverse_complete) {
-      start = reverse_start<true>(frozen_reverse[end.pattern], text, end.at, from);
-    } else {
-      if (scratch.reverse.empty()) scratch.reverse.resize(programs.reverse.size());
-      auto& cache = scratch.reverse[end.pattern];
-      if (!cache) cache.emplace(programs.reverse[end.pattern], alphabet, Dfa::Prefers::Longest, kLazyStateBudget);
-      start = reverse_start<false>(*cache, text, end.at, from);
-    }
+    const std::size_t start = pattern_start(end.pattern, text, end.at, from, scratch);
     if (start == kNoMatch) {
       // The reverse program accepts every span the forward one does.
       std::fputs("textveil: internal fault: reverse scan lost a match\n", stderr);
@@ -319,6 +334,11 @@ std::vector<Match> Regex::find_all(std::string_view text) const {
 }
 
 bool Regex::can_match_empty() const noexcept { return impl_->can_match_empty; }
+
+bool Regex::matches_whole(std::string_view text) const {
+  CompiledRegex::Scratch scratch;
+  return impl_->matches_whole(text, scratch);
+}
 
 std::string_view Regex::strategy() const noexcept {
   const bool complete = impl_->forward.complete() && impl_->reverse_complete;

@@ -89,6 +89,11 @@ class Regex {
   // match ended (one character further after an empty match).
   std::vector<Match> find_all(std::string_view text) const;
 
+  // Whether some match of some pattern spans exactly the whole text, as if
+  // anchored at both ends: not only the match a search would list, so
+  // \d{3}|\d{5} matches "12345" whole. Linear in the text for each pattern.
+  bool matches_whole(std::string_view text) const;
+
   // Whether some pattern can match the empty string (a lone \b counts):
   // such a pattern finds empty spans, which callers may refuse.
   bool can_match_empty() const noexcept;

@@ -89,4 +89,9 @@ std::vector<regex::Match> backtrack_find_all(const Node& root, std::string_view 
   return regex::all_matches(text, [&](std::size_t from) { return backtrack_find(root, text, from, options); });
 }
 
+bool backtrack_matches_whole(const Node& root, std::string_view text, const regex::CompileOptions& options) {
+  Backtracker b{text, options};
+  return b.match(root, 0, [&](std::size_t end) { return end == text.size(); });
+}
+
 }  // namespace textveil::testing

@@ -18,4 +18,7 @@ std::optional<regex::Match> backtrack_find(const regex::Node& root, std::string_
 std::vector<regex::Match> backtrack_find_all(const regex::Node& root, std::string_view text,
                                              const regex::CompileOptions& options = {});
 
+// Whether some way of matching `root` spans the whole text.
+bool backtrack_matches_whole(const regex::Node& root, std::string_view text, const regex::CompileOptions& options = {});
+
 }  // namespace textveil::testing
