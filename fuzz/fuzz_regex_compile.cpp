@@ -1,6 +1,7 @@
 // Arbitrary pattern bytes: a compile error that names its offset, or a
 // pattern whose matches on a few fixed texts are well formed and agree
-// between find_all and repeated find.
+// between find_all and repeated find, with can_match_empty and
+// matches_whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +24,14 @@ using textveil::regex::Regex;
 constexpr std::size_t kMaxPatternBytes = 200;
 
 const std::string_view kTexts[] = {
-    "", "a", "Ab1 \xC3\xA9_\xD9\xA3-x\t\xF0\x9F\x98\x80 z.@/:\xC2\xA0q",
+    "",
+    "a",
+    "Ab1 \xC3\xA9_\xD9\xA3-x\t\xF0\x9F\x98\x80 z.@/:\xC2\xA0q",
     "\xFF"
     "a\xC3",  // invalid UTF-8: each stray byte is a unit of its own
+    "\xE3\x81\x82\xE3\x82\x8C"
+    "jane@x.io\xE3\x81\xBE\xE0\xB8\x81"
+    "123",  // Latin glued to kana and Thai
 };
 
 std::vector<Match> find_repeatedly(const Regex& re, std::string_view text) {
@@ -58,6 +64,10 @@ void check_matches(const Regex& re, std::string_view text) {
     previous_end = m.end;
   }
   require(all == find_repeatedly(re, text), "find_all equals repeated find");
+  for (const Match& m : all) {
+    require(m.start != m.end || re.can_match_empty(), "an empty match means can_match_empty");
+    if (m.start == 0 && m.end == text.size()) require(re.matches_whole(text), "a listed whole match is whole");
+  }
 }
 
 }  // namespace
@@ -78,9 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(error.offset <= pattern.size(), "error offset inside the pattern", error.message);
     require(error.message.find("offset " + std::to_string(error.offset)) != std::string::npos,
             "error message names its offset", error.message);
+    require(!textveil::regex::describe(error.code).empty(), "every code has a description", error.message);
     return 0;
   }
   require(tree.ok(), "a compiled pattern parses");
   for (std::string_view text : kTexts) check_matches(compiled.value(), text);
+  // The option moves boundaries only; it never decides what compiles.
+  auto spaceless = Regex::compile(pattern, {.spaceless_scripts_break_words = true});
+  require(spaceless.ok(), "a pattern compiles with the option too");
+  for (std::string_view text : kTexts) check_matches(spaceless.value(), text);
   return 0;
 }

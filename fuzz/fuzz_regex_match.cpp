@@ -1,7 +1,8 @@
 // Small patterns from the supported grammar, driven by the fuzz input, and
-// short texts mixing scripts, digits, spaces, word and non-word characters:
-// our matches must equal the backtracking reference's, for find_all and for
-// find from a few starting points.
+// short texts mixing scripts, digits, spaces, word and non-word characters,
+// compiled with or without spaceless_scripts_break_words: our matches must
+// equal the backtracking reference's, for find_all, for find from a few
+// starting points and for matches_whole.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -54,14 +55,23 @@ const char* const kAtoms[] = {
     "[-a]",
     "[a\\-z]",
     "[\\.\\]]",
+    "\\w",
+    "\\W",
+    "\\D",
+    "\\S",
+    "[\\w-]",
+    "[^\\W\\d]",
+    "[\\W\\d]",
+    "\xE3\x81\x82",
 };
 
 const char* const kQuantifiers[] = {"?",     "*",     "+",    "{0}",   "{1}",  "{2}",
                                     "{0,1}", "{1,3}", "{2,}", "{0,2}", "{0,}", "{3}"};
 
 // Digits of several scripts (one outside the BMP), white space beyond
-// ASCII, a combining mark, joiners, letters of other scripts, and two
-// malformed sequences.
+// ASCII, a combining mark, joiners, letters of other scripts (those written
+// without spaces among them, and a Thai digit), and two malformed
+// sequences.
 const char* const kTextUnits[] = {
     "a",
     "b",
@@ -87,6 +97,12 @@ const char* const kTextUnits[] = {
     "\xCC\x81",
     "\xE2\x80\x8C",
     "\xE4\xB8\xAD",
+    "\xE3\x81\x82",
+    "\xE3\x82\xA2",
+    "\xE3\x83\xBC",
+    "\xED\x95\x9C",
+    "\xE0\xB8\x81",
+    "\xE0\xB9\x91",
     "\xF0\x9F\x98\x80",
     "\xC3\x9F",
     "\xFF",
@@ -99,6 +115,7 @@ constexpr int kMaxTextUnits = 24;
 constexpr double kMaxReferenceSteps = 2e5;
 
 bool is_lone_boundary(std::string pattern) {
+  for (std::size_t at; (at = pattern.find("(?:")) != std::string::npos;) pattern.erase(at + 1, 2);
   std::erase_if(pattern, [](char c) { return c == '(' || c == ')'; });
   return pattern == "\\b";
 }
@@ -115,6 +132,9 @@ class PatternBuilder {
     return kAtoms[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kAtoms) - 1)];
   }
 
+  // Groups never capture, so both spellings must match alike.
+  std::string open_group() { return in_.ConsumeBool() ? "(?:" : "("; }
+
   std::string node(int depth) {
     if (atoms_left_ <= 0 || depth >= 4) return atom();
     switch (in_.ConsumeIntegralInRange(0, 6)) {
@@ -126,7 +146,7 @@ class PatternBuilder {
         return s;
       }
       case 3: {
-        std::string s = "(" + node(depth + 1);
+        std::string s = open_group() + node(depth + 1);
         const int more = in_.ConsumeIntegralInRange(1, 2);
         for (int i = 0; i < more; ++i) {
           s += "|";
@@ -140,9 +160,10 @@ class PatternBuilder {
         --quantifiers_left_;
         std::string body = node(depth + 1);
         if (is_lone_boundary(body)) body = "a";  // \b takes no quantifier, even in groups
-        return "(" + body + ")" + kQuantifiers[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kQuantifiers) - 1)];
+        return open_group() + body + ")" +
+               kQuantifiers[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kQuantifiers) - 1)];
       }
-      default: return "(" + node(depth + 1) + ")";
+      default: return open_group() + node(depth + 1) + ")";
     }
   }
 
@@ -169,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PatternBuilder builder(in);
   const std::string pattern = builder.build();
 
-  auto compiled = textveil::regex::Regex::compile(pattern);
+  const textveil::regex::CompileOptions options{.spaceless_scripts_break_words = in.ConsumeBool()};
+  auto compiled = textveil::regex::Regex::compile(pattern, options);
   auto tree = textveil::regex::parse_pattern(pattern);
   require(compiled.ok() && tree.ok(), "the grammar only builds supported patterns", pattern);
 
@@ -186,12 +208,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto& re = compiled.value();
-  require(re.find_all(text) == textveil::testing::backtrack_find_all(tree.value(), text),
-          "find_all equals the reference", describe(pattern, text));
+  const std::string detail = describe(pattern, text) + (options.spaceless_scripts_break_words ? " spaceless" : "");
+  const auto all = re.find_all(text);
+  require(all == textveil::testing::backtrack_find_all(tree.value(), text, options), "find_all equals the reference",
+          detail);
+  for (const auto& m : all) {
+    require(m.start != m.end || re.can_match_empty(), "an empty match means can_match_empty", detail);
+  }
+  require(re.matches_whole(text) == textveil::testing::backtrack_matches_whole(tree.value(), text, options),
+          "matches_whole equals the reference", detail);
   for (int i = 0; i < 3 && in.remaining_bytes() > 0; ++i) {
     const std::size_t from = boundaries[in.ConsumeIntegralInRange<std::size_t>(0, boundaries.size() - 1)];
-    require(re.find(text, from) == textveil::testing::backtrack_find(tree.value(), text, from),
-            "find from an offset equals the reference", describe(pattern, text) + " from " + std::to_string(from));
+    require(re.find(text, from) == textveil::testing::backtrack_find(tree.value(), text, from, options),
+            "find from an offset equals the reference", detail + " from " + std::to_string(from));
   }
   return 0;
 }
