@@ -27,7 +27,7 @@ function sortedUnique(codePoints) {
 }
 
 // Scripts written without spaces between words: in them a word character
-// next to a Latin one need not be part of the same word.
+// next to a Latin one need not belong to the same word.
 const SPACELESS_SCRIPTS = ['Han', 'Hiragana', 'Katakana', 'Hangul', 'Thai'];
 
 // The code point sets the engine classifies with, each sorted ascending.
