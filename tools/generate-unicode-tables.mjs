@@ -27,7 +27,9 @@ function sortedUnique(codePoints) {
 }
 
 // Scripts written without spaces between words: in them a word character
-// next to a Latin one need not belong to the same word.
+// next to a Latin one need not belong to the same word. By their
+// extensions, so the marks they share (the prolonged sound mark ー, the
+// voiced sound marks) count with them.
 const SPACELESS_SCRIPTS = ['Han', 'Hiragana', 'Katakana', 'Hangul', 'Thai'];
 
 // The code point sets the engine classifies with, each sorted ascending.
@@ -38,7 +40,7 @@ export async function propertySets(unicodePackage) {
     loadCodePoints(unicodePackage, 'Binary_Property/Alphabetic'),
     loadCodePoints(unicodePackage, 'General_Category/Mark'),
     loadCodePoints(unicodePackage, 'General_Category/Connector_Punctuation'),
-    ...SPACELESS_SCRIPTS.map((script) => loadCodePoints(unicodePackage, `Script/${script}`)),
+    ...SPACELESS_SCRIPTS.map((script) => loadCodePoints(unicodePackage, `Script_Extensions/${script}`)),
   ]);
   // Letters and marks only: those scripts' digits (Thai's) stay word
   // characters, and their symbols never were.

@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         GluedCase{"thai_digits_stay_word", "\\b\\d+\\b", "ก๑๒๓", {}, {{3, 12}}},
         GluedCase{"han_outside_the_bmp", "\\bx\\b", "\U00020000x", {}, {{4, 5}}},
         GluedCase{"katakana", "\\bid\\b", "メールidです", {}, {{9, 11}}},
+        GluedCase{"after_prolonged_sound_mark", "\\bid\\b", "ユーザーid", {}, {{12, 14}}},
         GluedCase{"accented_latin_still_glues", "\\bjane\\b", "\u00E9jane", {}, {}},
         GluedCase{"cyrillic_still_glues", "\\bjane\\b", "\u0436jane \u0436", {}, {}},
         GluedCase{"lone_boundaries", "\\b", "あj", {{0, 0}, {4, 4}}, {{3, 3}, {4, 4}}},
