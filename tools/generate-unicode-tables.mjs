@@ -90,6 +90,16 @@ export async function fullCaseMapping(unicodePackage, direction) {
     .sort((a, b) => a[0] - b[0]);
 }
 
+// Simple case folding: CaseFolding.txt's entries of status C and S, each
+// one code point to one. Sorted [code point, folded] pairs.
+export async function simpleCaseFolding(unicodePackage) {
+  const [common, simple] = await Promise.all([
+    import(`${unicodePackage}/Case_Folding/C/code-points.mjs`),
+    import(`${unicodePackage}/Case_Folding/S/code-points.mjs`),
+  ]);
+  return [...common.default, ...simple.default].sort((a, b) => a[0] - b[0]);
+}
+
 const hex = (cp) => `0x${cp.toString(16).toUpperCase().padStart(4, '0')}`;
 
 function wrapItems(items, perLine) {
@@ -128,6 +138,11 @@ function emitCaseMapping(arrayName, poolName, mapping) {
   );
 }
 
+function emitCaseFolding(name, folding) {
+  const items = folding.map(([cp, folded]) => `{${hex(cp)}, ${hex(folded)}},`);
+  return `constexpr CaseFoldingEntry ${name}[] = {\n${wrapItems(items, 4)}\n};\n`;
+}
+
 function packageVersion() {
   const require = createRequire(import.meta.url);
   return JSON.parse(readFileSync(require.resolve(`${UNICODE_PACKAGE}/package.json`), 'utf8')).version;
@@ -137,6 +152,7 @@ export async function generateTables() {
   const sets = await propertySets(UNICODE_PACKAGE);
   const lower = await fullCaseMapping(UNICODE_PACKAGE, 'Lowercase');
   const upper = await fullCaseMapping(UNICODE_PACKAGE, 'Uppercase');
+  const folding = await simpleCaseFolding(UNICODE_PACKAGE);
   const decimalDigit = toRanges(sets.decimalDigit);
   const whiteSpace = toRanges(sets.whiteSpace);
   const wordCharacter = toRanges(sets.wordCharacter);
@@ -162,6 +178,8 @@ ${emitRanges('kSpacelessScriptLetterRanges', spacelessScriptLetter)}
 ${emitCaseMapping('kLowerCaseEntries', 'kLowerCaseReplacements', lower)}
 // Full upper-case mapping: ${upper.length} entries.
 ${emitCaseMapping('kUpperCaseEntries', 'kUpperCaseReplacements', upper)}
+// Simple case folding (status C and S): ${folding.length} entries.
+${emitCaseFolding('kSimpleCaseFolding', folding)}
 }  // namespace
 
 constinit const std::span<const CodePointRange> decimal_digit_ranges{kDecimalDigitRanges};
@@ -173,6 +191,7 @@ constinit const CaseMappingTable lower_case_mapping{
     kLowerCaseEntries, {kLowerCaseReplacements, sizeof kLowerCaseReplacements - 1}};
 constinit const CaseMappingTable upper_case_mapping{
     kUpperCaseEntries, {kUpperCaseReplacements, sizeof kUpperCaseReplacements - 1}};
+constinit const std::span<const CaseFoldingEntry> simple_case_folding{kSimpleCaseFolding};
 
 }  // namespace textveil::unicode::tables
 `;
@@ -185,6 +204,7 @@ constinit const CaseMappingTable upper_case_mapping{
       spacelessScriptLetter: spacelessScriptLetter.length,
       lower: lower.length,
       upper: upper.length,
+      folding: folding.length,
     },
   };
 }
@@ -215,7 +235,7 @@ async function main(args) {
     `wrote ${OUTPUT_FILE} (${Buffer.byteLength(source)} bytes): ` +
       `${counts.decimalDigit} Nd, ${counts.whiteSpace} White_Space, ${counts.wordCharacter} word, ` +
       `${counts.spacelessScriptLetter} spaceless-script letter ranges; ` +
-      `${counts.lower} lower-case, ${counts.upper} upper-case entries`,
+      `${counts.lower} lower-case, ${counts.upper} upper-case, ${counts.folding} folding entries`,
   );
   return 0;
 }

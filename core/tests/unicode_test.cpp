@@ -248,5 +248,48 @@ TEST(UnicodeCaseMapping, AsciiShortcutAgreesWithTables) {
   }
 }
 
+struct FoldingCase {
+  char32_t code_point;
+  char32_t folded;
+  const char* what;
+};
+
+constexpr FoldingCase kFoldingCases[] = {
+    {U'A', U'a', "ASCII capital"},
+    {U'a', U'a', "ASCII small folds to itself"},
+    {U'@', U'@', "ASCII symbol"},
+    {0x212A, U'k', "Kelvin sign folds to ASCII k, three bytes to one"},
+    {0x017F, U's', "long s folds to ASCII s"},
+    {0x03A3, 0x03C3, "capital sigma"},
+    {0x03C2, 0x03C3, "final sigma folds like medial sigma"},
+    {0x00DF, 0x00DF, "sharp s: only a full folding (ss), none simple"},
+    {0x1E9E, 0x00DF, "capital sharp s folds to sharp s (status S)"},
+    {0x0130, 0x0130, "I with dot above: only full and Turkic foldings"},
+    {0x0131, 0x0131, "dotless i has no folding"},
+    {U'I', U'i', "ASCII I folds to dotted i, not Turkic dotless"},
+    {0x1F88, 0x1F80, "iota-subscript capital, status S over its full F"},
+    {0x0345, 0x03B9, "combining ypogegrammeni folds to iota"},
+    {0x13F8, 0x13F0, "Cherokee small letter folds to its capital"},
+    {0x10D50, 0x10D70, "Garay capital, new in 16.0"},
+    {0x4E2D, 0x4E2D, "no case"},
+    {0x10FFFF, 0x10FFFF, "last code point"},
+};
+
+TEST(UnicodeCaseFolding, FoldsSimply) {
+  for (const FoldingCase& c : kFoldingCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(simple_case_fold(c.code_point), c.folded);
+  }
+}
+
+TEST(UnicodeCaseFolding, AsciiShortcutAgreesWithTable) {
+  for (char32_t cp = 0; cp < 0x80; ++cp) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    const auto it = std::find_if(tables::simple_case_folding.begin(), tables::simple_case_folding.end(),
+                                 [cp](const tables::CaseFoldingEntry& e) { return e.code_point == cp; });
+    EXPECT_EQ(simple_case_fold(cp), it == tables::simple_case_folding.end() ? cp : it->folded);
+  }
+}
+
 }  // namespace
 }  // namespace textveil::unicode

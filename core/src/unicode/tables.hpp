@@ -31,4 +31,12 @@ struct CaseMappingTable {
 extern const CaseMappingTable lower_case_mapping;
 extern const CaseMappingTable upper_case_mapping;
 
+// A code point whose simple case folding is not itself.
+struct CaseFoldingEntry {
+  char32_t code_point;
+  char32_t folded;
+};
+
+extern const std::span<const CaseFoldingEntry> simple_case_folding;  // ascending code_point
+
 }  // namespace textveil::unicode::tables

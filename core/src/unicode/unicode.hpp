@@ -1,4 +1,5 @@
-// Unicode 16.0 character properties and full case mappings, from generated tables.
+// Unicode 16.0 character properties, full case mappings and simple case
+// folding, from generated tables.
 #pragma once
 
 #include <span>
@@ -31,5 +32,11 @@ bool is_spaceless_script_letter(char32_t cp) noexcept;
 // entries over the simple mappings. Invalid UTF-8 bytes pass through unchanged.
 std::string to_lower_full(std::string_view utf8);
 std::string to_upper_full(std::string_view utf8);
+
+// Simple case folding (CaseFolding.txt, status C and S): one code point to
+// one, so a text folds without changing its character count. Full foldings
+// (ß to "ss") are not applied: ß folds to itself, and U+0130 (İ), which has
+// only a full and a Turkic folding, does too.
+char32_t simple_case_fold(char32_t cp) noexcept;
 
 }  // namespace textveil::unicode
