@@ -8,8 +8,8 @@
 
 namespace textveil {
 
-Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> types) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto detector, EntityDetector::create(types));
+Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> types, TermMatching matching) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto detector, EntityDetector::create(types, matching));
   return Anonymizer(std::move(detector));
 }
 

@@ -19,7 +19,9 @@ namespace textveil {
 
 class Anonymizer {
  public:
-  static Result<Anonymizer, EngineError> create(std::span<const EntityType> types);
+  // `matching` is how the terms of every call, one-off, session or stream,
+  // match.
+  static Result<Anonymizer, EngineError> create(std::span<const EntityType> types, TermMatching matching = {});
 
   // Fails only with OutputTooLarge: a masked text longer than
   // `max_output_bytes` is refused before it is built.

@@ -13,6 +13,7 @@
 #include "textveil/engine_error.hpp"
 #include "textveil/entity_type.hpp"
 #include "textveil/result.hpp"
+#include "textveil/term_matching.hpp"
 
 namespace textveil {
 
@@ -45,8 +46,13 @@ struct EntitySpan {
 struct DetectedSpans {
   std::vector<EntityType> types;  // what EntitySpan::type indexes; a type may be listed more than once
   std::vector<EntitySpan> entities;
+  std::uint32_t pattern_types = 0;  // types[0, pattern_types) are the patterns', the rest the term lists'
+  bool terms_whole_words = false;   // whether terms matched as whole words only
 
   const EntityType& type_of(const EntitySpan& e) const { return types[e.type]; }
+  // Whether e is a term's whole-word match: its value, met again, counts
+  // only as a whole word too.
+  bool whole_words_only(const EntitySpan& e) const noexcept { return terms_whole_words && e.type >= pattern_types; }
 };
 
 // Literal terms searched under one type. Entries are visited in the order
@@ -76,7 +82,8 @@ class EntityDetector {
   // A type listed twice counts once; any custom type in the list fails
   // construction. Patterns are visited in a fixed order, specific before
   // general (URL, e-mail, card, IPv4, SSN, phone), whatever the list's order.
-  static Result<EntityDetector, EngineError> create(std::span<const EntityType> types);
+  // `matching` is how every term given to this detector matches.
+  static Result<EntityDetector, EngineError> create(std::span<const EntityType> types, TermMatching matching = {});
 
   EntityDetector(EntityDetector&&) noexcept;
   EntityDetector& operator=(EntityDetector&&) noexcept;
@@ -86,7 +93,9 @@ class EntityDetector {
   // and p moves to its end, where every pattern and term is looked at
   // again. Ties at equal start go to pattern matches first (in visiting
   // order), then to custom terms in entry order and list order. Sorted by
-  // start, pairwise non-overlapping. Empty terms are skipped.
+  // start, pairwise non-overlapping. Empty terms are skipped. Terms that
+  // match other than exactly give spans of whole characters; a term that
+  // ignores case gives each spelling it meets as its own value.
   std::vector<DetectedEntity> detect(std::string_view text, const CustomEntities* custom_entities) const;
   // The same entities, 24 bytes each.
   DetectedSpans detect_spans(std::string_view text, const CustomEntities* custom_entities) const;
@@ -100,13 +109,15 @@ class EntityDetector {
 
   // The configured built-in types, in visiting order.
   std::vector<EntityType> types() const;
+  const TermMatching& term_matching() const noexcept { return matching_; }
 
  private:
   struct Pattern;
   struct Scan;
-  EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans);
+  EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans, TermMatching matching);
   std::vector<Pattern> patterns_;  // in visiting order
   std::vector<Scan> scans_;        // what one walk searches: a pattern alone, or several in one pass
+  TermMatching matching_;
 };
 
 }  // namespace textveil

@@ -20,7 +20,10 @@
 //
 // Custom terms are searched in one pass for all of them, however many.
 // Only the first listing of a term's bytes can ever win a tie, so later
-// duplicates are dropped before the search.
+// duplicates are dropped before the search. Terms that match by more than
+// their bytes (whole words, any case) are searched as a MatchForm writes
+// them, in a text written the same way a block at a time; duplicates are
+// the terms written the same.
 #include "textveil/detector.hpp"
 
 #include <algorithm>
@@ -29,6 +32,8 @@
 #include <unordered_set>
 
 #include "detection/compiled_patterns.hpp"
+#include "detection/match_form.hpp"
+#include "detection/match_form_cursor.hpp"
 #include "detection/scan_cursor.hpp"
 #include "literal/first_match_cursor.hpp"
 #include "literal/literal_searcher.hpp"
@@ -52,13 +57,13 @@ Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
   return failure(EngineError{EngineErrorKind::InvalidEntityType, std::string(kCustomTypeHasNoPattern)});
 }
 
-EntityDetector::EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans)
-    : patterns_(std::move(patterns)), scans_(std::move(scans)) {}
+EntityDetector::EntityDetector(std::vector<Pattern> patterns, std::vector<Scan> scans, TermMatching matching)
+    : patterns_(std::move(patterns)), scans_(std::move(scans)), matching_(matching) {}
 EntityDetector::EntityDetector(EntityDetector&&) noexcept = default;
 EntityDetector& EntityDetector::operator=(EntityDetector&&) noexcept = default;
 EntityDetector::~EntityDetector() = default;
 
-Result<EntityDetector, EngineError> EntityDetector::create(std::span<const EntityType> types) {
+Result<EntityDetector, EngineError> EntityDetector::create(std::span<const EntityType> types, TermMatching matching) {
   std::vector<Pattern> patterns;
   for (const EntityType& type : types) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto text, pattern_for(type));
@@ -92,7 +97,7 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
     TEXTVEIL_ASSIGN_OR_RETURN(auto set, detection::compiled_digit_set(digit_kinds));
     scans.push_back(Scan{std::move(set), digit_ranks});
   }
-  return EntityDetector(std::move(patterns), std::move(scans));
+  return EntityDetector(std::move(patterns), std::move(scans), matching);
 }
 
 std::vector<EntityType> EntityDetector::types() const {
@@ -111,6 +116,8 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   // Ranks: one per pattern, then one per custom term in order. Types: one
   // per pattern, then one per custom list.
   DetectedSpans detected;
+  detected.pattern_types = static_cast<std::uint32_t>(patterns_.size());
+  detected.terms_whole_words = matching_.whole_words;
   std::vector<std::uint32_t> type_of_rank;
   std::vector<detection::ScanCursor> cursors;
   cursors.reserve(scans_.size());
@@ -124,29 +131,54 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   // each start can win, and one that starts before p is passed over. The
   // cursor finds them a block at a time, as p reaches them.
   std::vector<std::uint32_t> rank_of_term;
+  const bool exact_terms = matching_ == TermMatching{};
+  const detection::MatchForm form(matching_);
+  std::vector<std::string> formed_terms;  // the needles, when terms are not matched exactly
   std::optional<literal::LiteralSearcher> searcher;
-  std::optional<literal::FirstMatchCursor> custom;
+  std::optional<literal::FirstMatchCursor> exact;
+  std::optional<detection::MatchFormCursor> formed;
   if (custom_entities != nullptr) {
     // At one start only the best-ranked term can win, so the search names
     // just it; ids are positions in `terms`, ranks follow.
     std::vector<std::string_view> terms;
     std::unordered_set<std::string_view> seen;
+    if (!exact_terms) {
+      // Views into formed_terms stay valid only while it never grows.
+      std::size_t count = 0;
+      for (const CustomTermList& list : *custom_entities) count += list.terms.size();
+      formed_terms.reserve(count);
+    }
     for (const CustomTermList& list : *custom_entities) {
       const auto type = static_cast<std::uint32_t>(detected.types.size());
       detected.types.push_back(list.entity_type);
       for (const std::string& term : list.terms) {
         const auto rank = static_cast<std::uint32_t>(type_of_rank.size());
         type_of_rank.push_back(type);
-        if (term.empty() || !seen.insert(term).second) continue;
-        terms.push_back(term);
+        if (term.empty()) continue;
+        std::string_view needle = term;
+        if (!exact_terms) needle = formed_terms.emplace_back(form.term(term));
+        if (!seen.insert(needle).second) {
+          if (!exact_terms) formed_terms.pop_back();
+          continue;
+        }
+        terms.push_back(needle);
         rank_of_term.push_back(rank);
       }
     }
     if (!terms.empty()) {
       searcher.emplace(terms, literal::LiteralSearcher::Question::FirstAtEachStart);
-      custom.emplace(*searcher, text);
+      if (exact_terms) {
+        exact.emplace(*searcher, text);
+      } else {
+        formed.emplace(*searcher, form, text);
+      }
     }
   }
+  const auto next_term = [&](std::uint64_t p) -> std::optional<literal::LiteralMatch> {
+    if (exact) return exact->next_from(static_cast<std::size_t>(p));
+    if (formed) return formed->next_from(static_cast<std::size_t>(p));
+    return std::nullopt;
+  };
 
   // The floor of the masked size, checked as entities are kept: a text of
   // millions of matches fails before it holds them all. A text far below
@@ -167,7 +199,7 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
       const auto c = cursor.next_from(text, p);
       if (c && (!best || *c < *best)) best = c;
     }
-    if (const auto m = custom ? custom->next_from(static_cast<std::size_t>(p)) : std::nullopt) {
+    if (const auto m = next_term(p)) {
       const detection::Candidate c{m->start, m->end, rank_of_term[m->id]};
       if (!best || c < *best) best = c;
     }
