@@ -78,13 +78,15 @@ class AnonymizerSession {
   Result<DetectedSpans, EngineError> detect(std::string_view text, const CustomEntities* custom_entities,
                                             std::size_t from, std::size_t max_output_bytes);
   // The end of the occurrence of a session value, among the leftmost-longest
-  // ones in text[from:], that spans `at`; else `at`.
-  std::size_t end_of_value_across(std::string_view text, std::size_t from, std::size_t at) const;
-  // Masks text[from:] with `detected` (entities within it); the session is
-  // left as it was when this fails.
-  Result<CompactAnonymizationResult, EngineError> mask_detected(std::string_view text, DetectedSpans detected,
-                                                                std::size_t from, std::size_t max_output_bytes,
-                                                                bool with_mapping);
+  // ones in context[from, to), that spans `at`; else `at`. Whether a value
+  // stands as a whole word there is judged in all of `context`.
+  std::size_t end_of_value_across(std::string_view context, std::size_t from, std::size_t to, std::size_t at) const;
+  // Masks context[from, to) with `detected` (entities within it); the rest
+  // of `context` is what whole words are judged in. The session is left as
+  // it was when this fails.
+  Result<CompactAnonymizationResult, EngineError> mask_detected(std::string_view context, DetectedSpans detected,
+                                                                std::size_t from, std::size_t to,
+                                                                std::size_t max_output_bytes, bool with_mapping);
 
   std::shared_ptr<State> state_;
 };

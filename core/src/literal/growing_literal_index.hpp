@@ -53,11 +53,24 @@ class GrowingLiteralIndex {
   // f(id, start, end) for the leftmost-longest occurrences.
   template <class F>
   void for_each_leftmost_longest(std::string_view text, F&& f) const {
+    for_each_leftmost_longest(text, f, [](std::uint32_t, std::size_t, std::size_t) { return true; });
+  }
+  // The same among the occurrences `counts(id, start, end)` accepts: at a
+  // start, the longest value it accepts there. Each value it turns away
+  // costs what a length tried costs.
+  template <class F, class Counts>
+  void for_each_leftmost_longest(std::string_view text, F&& f, Counts&& counts) const {
     if (ids_.empty()) return;
     const std::size_t n = text.size();
     for (std::size_t p = next_candidate(text, 0, n); p < n; p = next_candidate(text, p, n)) {
       std::size_t length = 0;
-      const std::uint32_t id = longest_at(text, p, length);
+      std::uint32_t id = kNoId;
+      for_each_at(text, p, [&](std::size_t len, std::uint32_t found) {
+        if (!counts(found, p, p + len)) return true;
+        id = found;
+        length = len;
+        return false;
+      });
       if (id == kNoId) {
         ++p;
         continue;
@@ -167,15 +180,6 @@ class GrowingLiteralIndex {
       if (id != kNoId && !f(len, id)) return work;
     }
     return work;
-  }
-  std::uint32_t longest_at(std::string_view text, std::size_t p, std::size_t& length) const {
-    std::uint32_t found = kNoId;
-    for_each_at(text, p, [&](std::size_t len, std::uint32_t id) {
-      found = id;
-      length = len;
-      return false;
-    });
-    return found;
   }
   std::uint32_t smallest_at(std::string_view text, std::size_t p, std::size_t& length, std::size_t& work) const {
     std::uint32_t found = kNoId;

@@ -1,5 +1,6 @@
 // A one-off call's masking: the known values are the ones detected in this
-// text, so a value glued to letters is masked as well. Since inserted
+// text, so a value glued to letters is masked as well, unless every entity
+// of it was a term's whole-word match. Since inserted
 // placeholders are never searched again, no value can break one, and no
 // value can be split by another: restoring the result with its mapping
 // gives back the input.
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "literal/growing_literal_index.hpp"
+#include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
 #include "random/uuid.hpp"
@@ -20,12 +22,14 @@ namespace {
 struct DistinctValues {
   std::vector<std::uint32_t> first_entity;     // per value, in order of first occurrence
   std::vector<std::uint32_t> value_of_entity;  // index into first_entity
+  std::vector<bool> whole_words_only;          // per value: only terms' whole-word matches gave it
 };
 
 // Also the searcher of the text between entities: an index that holds
 // exactly these values, whatever their number or length.
-DistinctValues distinct_values(std::string_view text, const std::vector<EntitySpan>& entities,
+DistinctValues distinct_values(std::string_view text, const DetectedSpans& detected,
                                literal::GrowingLiteralIndex& index) {
+  const std::vector<EntitySpan>& entities = detected.entities;
   DistinctValues d;
   d.value_of_entity.reserve(entities.size());
   // Most values of a text are distinct; one that repeats wastes little.
@@ -33,7 +37,11 @@ DistinctValues distinct_values(std::string_view text, const std::vector<EntitySp
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const std::string_view v = entities[i].text_in(text);
     const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
-    if (added) d.first_entity.push_back(static_cast<std::uint32_t>(i));
+    if (added) {
+      d.first_entity.push_back(static_cast<std::uint32_t>(i));
+      d.whole_words_only.push_back(true);
+    }
+    if (!detected.whole_words_only(entities[i])) d.whole_words_only[value] = false;
     d.value_of_entity.push_back(value);
   }
   return d;
@@ -79,9 +87,10 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   DistinctValues d;
   {
     literal::GrowingLiteralIndex index;
-    d = distinct_values(text, entities, index);
+    d = distinct_values(text, result.detected, index);
     result.placeholders = make_placeholders(result.detected, d, labels);
 
+    const KnownValues known{index, text, [&](std::uint32_t id) { return d.whole_words_only[id]; }};
     const StringList& placeholders = result.placeholders;
     const auto placeholder_of = [&](std::size_t id) { return placeholders[id]; };
     const auto placeholder_of_entity = [&](std::size_t i) { return placeholders[d.value_of_entity[i]]; };
@@ -90,11 +99,11 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
       growth.add(entities[d.first_entity[i]].text_in(text).size(), placeholders[i].size());
     }
     if (growth.bound(text.size()) > max_output_bytes &&
-        masked_size(text, entities, placeholder_of_entity, index, placeholder_of) > max_output_bytes) {
+        masked_size(text, entities, placeholder_of_entity, known, placeholder_of) > max_output_bytes) {
       return failure(output_too_large(max_output_bytes));
     }
     const auto mask_gap = [&](std::string& out, std::string_view gap) {
-      append_masked_gap(out, gap, index, placeholder_of);
+      append_masked_gap(out, gap, known, placeholder_of);
     };
     result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap,
                                            size_with_entities_masked(text, entities, placeholder_of_entity));

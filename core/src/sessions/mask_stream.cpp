@@ -9,6 +9,12 @@
 // looks back; where a line starts decides its matches), and the next walk
 // begins where the output ended, as the whole text's walk goes on after
 // that entity. Each cut leaves at most k lines and the last partial one.
+//
+// Terms matched as whole words or in any case change none of this: folding
+// keeps a term's line breaks, and a whole-word check looks one character
+// past an occurrence, which the complete lines hold (one ending at their
+// end ends with a line break, which needs no boundary). Masking judges
+// whole words in all of them, not only up to the cut.
 #include "textveil/session_mask_stream.hpp"
 
 #include <algorithm>
@@ -80,15 +86,15 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
     } else {
       const std::size_t gap_start = after == entities.begin() ? skip_ : std::prev(after)->end;
       const std::size_t gap_end = after == entities.end() ? complete_ : after->start;
-      cut = session_.end_of_value_across(text.substr(0, gap_end), gap_start, cut);
+      cut = session_.end_of_value_across(text, gap_start, gap_end, cut);
     }
     entities.erase(
         std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.start < cut; }),
         entities.end());
   }
 
-  TEXTVEIL_ASSIGN_OR_RETURN(
-      auto masked, session_.mask_detected(text.substr(0, cut), std::move(detected), skip_, max_output_bytes_, false));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto masked,
+                            session_.mask_detected(text, std::move(detected), skip_, cut, max_output_bytes_, false));
   const std::size_t kept_from = cut > 0 && pending_[cut - 1] == '\n' ? cut : line_start_before(pending_, cut);
   pending_.erase(0, kept_from);
   skip_ = cut - kept_from;

@@ -13,6 +13,7 @@
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
+#include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
 #include "replacement_growth.hpp"
@@ -37,8 +38,11 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   explicit State(std::shared_ptr<const Anonymizer> a) : anonymizer(std::move(a)) {}
 
   std::shared_ptr<const Anonymizer> anonymizer;
-  StringArena strings;                                        // every key and value, unmoved while the session lives
-  std::vector<SessionEntry> entries;                          // by id
+  StringArena strings;                // every key and value, unmoved while the session lives
+  std::vector<SessionEntry> entries;  // by id
+  // By id: the value came only from terms' whole-word matches, and counts
+  // only as a whole word where it was not detected; fixed when it is added.
+  std::vector<bool> whole_words_only;
   literal::GrowingLiteralIndex values;                        // each value with the id of its first placeholder
   literal::PlaceholderKeys shaped;                            // every key of the shape with a tail of its own
   std::unordered_set<std::string_view> other_keys;            // the rest
@@ -61,9 +65,10 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return out;
   }
 
-  std::uint32_t add_key(std::string_view placeholder, std::string_view value) {
+  std::uint32_t add_key(std::string_view placeholder, std::string_view value, bool value_whole_words_only = false) {
     const auto id = static_cast<std::uint32_t>(entries.size());
     const SessionEntry& e = entries.emplace_back(SessionEntry{strings.add(placeholder), strings.add(value)});
+    whole_words_only.push_back(value_whole_words_only);
     if (!literal::PlaceholderKeys::has_digit_label_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
       other_keys.insert(e.placeholder);
@@ -75,9 +80,11 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // A placeholder drawn for a new value. Keys stay distinct: one that names
   // a key or a tail the session already has (a 2^-122 chance; seeds may
   // hold anything) is drawn again.
-  std::uint32_t add_fresh_key(std::string_view label, std::string_view hex, std::string_view value) {
+  std::uint32_t add_fresh_key(std::string_view label, std::string_view hex, std::string_view value,
+                              bool value_whole_words_only) {
     const auto id = static_cast<std::uint32_t>(entries.size());
     SessionEntry& e = entries.emplace_back(SessionEntry{strings.add({label, "_", hex}), strings.add(value)});
+    whole_words_only.push_back(value_whole_words_only);
     const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
     for (;;) {
       if (other_keys.empty() || other_keys.count(e.placeholder) == 0) {
@@ -109,7 +116,9 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // since the indexes only grow; failing calls are rare.
   void keep_first(std::size_t count) {
     State kept(anonymizer);
-    for (std::size_t i = 0; i < count; ++i) kept.add_key(entries[i].placeholder, entries[i].value);
+    for (std::size_t i = 0; i < count; ++i) {
+      kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
+    }
     kept.labels = std::move(labels);
     kept.call = call;
     *this = std::move(kept);
@@ -161,7 +170,8 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::size_t memory_bytes() const noexcept override {
     return sizeof(State) + strings.memory_bytes() + heap_bytes(entries) + values.memory_bytes() +
            shaped.memory_bytes() + node_table_bytes(other_keys) + (compiled ? compiled->memory_bytes() : 0) +
-           heap_bytes(used_in_call) + heap_bytes(position_in_call) + labels.memory_bytes();
+           whole_words_only.capacity() / 8 + heap_bytes(used_in_call) + heap_bytes(position_in_call) +
+           labels.memory_bytes();
   }
 };
 
@@ -201,7 +211,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
                                                                         bool with_mapping) {
   if (text.empty()) return CompactAnonymizationResult{};
   TEXTVEIL_ASSIGN_OR_RETURN(auto detected, detect(text, custom_entities, 0, max_output_bytes));
-  return mask_detected(text, std::move(detected), 0, max_output_bytes, with_mapping);
+  return mask_detected(text, std::move(detected), 0, text.size(), max_output_bytes, with_mapping);
 }
 
 Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view text,
@@ -213,9 +223,13 @@ Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view te
       DetectionLimits{from, max_output_bytes, [&s](const EntityType& type) { return s.shortest_placeholder(type); }});
 }
 
-Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected(
-    std::string_view text, DetectedSpans detected, std::size_t from, std::size_t max_output_bytes, bool with_mapping) {
+Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected(std::string_view context,
+                                                                                 DetectedSpans detected,
+                                                                                 std::size_t from, std::size_t to,
+                                                                                 std::size_t max_output_bytes,
+                                                                                 bool with_mapping) {
   State& s = *state_;
+  const std::string_view text = context.substr(0, to);
   CompactAnonymizationResult result;
   result.detected = std::move(detected);
   const std::vector<EntitySpan>& entities = result.detected.entities;
@@ -247,15 +261,24 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
       const std::string_view v = entities[i].text_in(text);
       id_of_entity[i] = s.values.find(v);
       if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
-      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), uuids.next(unknown + 1), v);
+      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), uuids.next(unknown + 1), v,
+                                        result.detected.whole_words_only(entities[i]));
+    }
+    // A value new in this call counts glued wherever any of its entities
+    // was not a whole-word match; one the session had keeps its rule.
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      if (id_of_entity[i] >= entries_before && !result.detected.whole_words_only(entities[i])) {
+        s.whole_words_only[id_of_entity[i]] = false;
+      }
     }
   }
 
   // Every value of the session may occur; placeholders are few lengths.
+  const masking::KnownValues known{s.values, context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
   const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[i]].placeholder; };
   const auto placeholder_of_id = [&](std::size_t id) { return s.entries[id].placeholder; };
   if (s.masking_growth.bound(masked_bytes) > max_output_bytes &&
-      masked_size(text, entities, placeholder_of_entity, s.values, placeholder_of_id, from) > max_output_bytes) {
+      masked_size(text, entities, placeholder_of_entity, known, placeholder_of_id, from) > max_output_bytes) {
     s.keep_first(entries_before);
     return failure(output_too_large(max_output_bytes));
   }
@@ -275,7 +298,7 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
   result.anonymized_text = mask_entities(
       text, entities, [&](std::size_t i) { return use(id_of_entity[i]); },
       [&](std::string& out, std::string_view gap) {
-        append_masked_gap(out, gap, s.values, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
+        append_masked_gap(out, gap, known, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
       },
       size_with_entities_masked(text, entities, placeholder_of_entity, from), from);
 
@@ -299,10 +322,13 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
 
 std::size_t AnonymizerSession::most_value_line_breaks() const noexcept { return state_->most_value_line_breaks; }
 
-std::size_t AnonymizerSession::end_of_value_across(std::string_view text, std::size_t from, std::size_t at) const {
+std::size_t AnonymizerSession::end_of_value_across(std::string_view context, std::size_t from, std::size_t to,
+                                                   std::size_t at) const {
+  const State& s = *state_;
+  const masking::KnownValues known{s.values, context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
   std::size_t end = at;
-  state_->values.for_each_leftmost_longest(text.substr(from), [&](std::size_t, std::size_t s, std::size_t e) {
-    if (from + s < at && at < from + e) end = from + e;
+  known.for_each_leftmost_longest(context.substr(from, to - from), [&](std::size_t, std::size_t b, std::size_t e) {
+    if (from + b < at && at < from + e) end = from + e;
   });
   return end;
 }
