@@ -20,8 +20,17 @@ bool MatchForm::joins_before(std::string_view text, std::size_t pos) const noexc
 }
 
 std::size_t MatchForm::append_unit(std::string& out, std::string_view text, std::size_t pos, bool& joins) const {
-  const unicode::DecodedChar c = unicode::decode_utf8(text, pos);
   const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80) {
+    // Most of a text: no decoding, no table.
+    const bool is_letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+    const bool joins_now = matching_.whole_words && (is_letter || (byte >= '0' && byte <= '9') || byte == '_');
+    if (joins_now != joins) out.push_back(kBoundary);
+    joins = joins_now;
+    out.push_back(static_cast<char>(matching_.ignore_case && is_letter ? byte | 0x20 : byte));
+    return 1;
+  }
+  const unicode::DecodedChar c = unicode::decode_utf8(text, pos);
   const bool invalid = c.length == 1 && byte >= 0x80;
   const bool joins_now = !invalid && matching_.whole_words && joins_words(c.code_point);
   if (joins_now != joins) out.push_back(kBoundary);
