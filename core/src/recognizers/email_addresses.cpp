@@ -1,0 +1,26 @@
+#include "recognizers/email_addresses.hpp"
+
+#include <vector>
+
+#include "recognizers/character_ranges.hpp"
+#include "unicode/unicode.hpp"
+
+namespace textveil::recognizers {
+
+std::string email_candidate_pattern() {
+  using unicode::CodePointRange;
+  const std::vector<CodePointRange> spaced =
+      ranges_without(unicode::word_character_ranges(), unicode::spaceless_script_letter_ranges());
+  const std::vector<CodePointRange> spaced_without_digits = ranges_without(spaced, unicode::decimal_digit_ranges());
+  const CodePointRange underscore[] = {{U'_', U'_'}};
+  const std::string w = class_body(spaced);
+  const std::string letters = class_body(ranges_without(spaced_without_digits, underscore));
+  const std::string s = class_body(unicode::spaceless_script_letter_ranges());
+
+  const std::string local = R"((\b[)" + w + "][" + w + R"(.'%+\-]*|[)" + s + "][" + s + R"(0-9.%+_\-]*))";
+  const std::string label = "([" + w + "]([" + w + R"(\-]*[)" + w + "])?|[" + s + "]+)";
+  const std::string top_label = "([" + letters + R"(]{2,}\b|xn\-\-[a-z0-9\-]*[a-z0-9]\b|[)" + s + "]{2,})";
+  return local + "@(" + label + R"(\.)+)" + top_label;
+}
+
+}  // namespace textveil::recognizers

@@ -1,0 +1,30 @@
+// International bank account numbers: the registry's length for each
+// country, and the ISO 7064 mod 97-10 check.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace textveil::recognizers {
+
+struct IbanCountry {
+  std::string_view code;  // ISO 3166-1 alpha-2, upper case
+  unsigned char length;   // of the whole IBAN, without spaces
+};
+
+std::span<const IbanCountry> iban_countries() noexcept;
+
+// Each country's IBAN at its exact length, in groups of four with or
+// without a space before each, all in one case: exact lengths keep a
+// number that follows ("… 0130 00 1234") out of the candidate.
+std::string iban_candidate_pattern();
+// 34 characters and a space before each of the eight groups after the first.
+inline constexpr std::size_t kIbanCandidateMaxBytes = 34 + 8;
+
+// A registered country at its length, letters all upper or all lower
+// case, and the check digits right: the number mod 97 is 1.
+bool is_iban(std::string_view candidate) noexcept;
+
+}  // namespace textveil::recognizers
