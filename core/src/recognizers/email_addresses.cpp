@@ -19,7 +19,8 @@ std::string email_candidate_pattern() {
 
   const std::string local = R"((\b[)" + w + "][" + w + R"(.'%+\-]*|[)" + s + "][" + s + R"(0-9.%+_\-]*))";
   const std::string label = "([" + w + "]([" + w + R"(\-]*[)" + w + "])?|[" + s + "]+)";
-  const std::string top_label = "([" + letters + R"(]{2,}\b|xn\-\-[a-z0-9\-]*[a-z0-9]\b|[)" + s + "]{2,})";
+  // xn-- first: the letters alone would stop at "xn".
+  const std::string top_label = R"((xn\-\-[a-z0-9\-]*[a-z0-9]\b|[)" + letters + R"(]{2,}\b|[)" + s + "]{2,})";
   return local + "@(" + label + R"(\.)+)" + top_label;
 }
 

@@ -55,9 +55,11 @@ constexpr std::string_view kJwtPattern =
     R"(([A-Za-z0-9_-]{1000})?[A-Za-z0-9_-]{0,1000})";
 constexpr std::size_t kJwtMaxBytes = 3 + 1000 + 1 + 8000 + 1 + 2000;
 
-// A PEM private-key block: base64 lines and the "Name: value" headers of
-// encrypted keys, one to kPemMaxLines of them, indented or not, split by
-// line breaks, by the escaped "\n" of JSON strings, or flattened to spaces.
+// A PEM private-key block: base64 lines, the "Name: value" headers of
+// encrypted keys and the blank line after them, one to kPemMaxLines in
+// all, indented or not, split by line breaks, by the escaped "\n" of JSON
+// strings, or flattened to spaces. No line can be the END line, so two
+// blocks in a row are two values.
 constexpr std::string_view kPemLabel = "(RSA |EC |DSA |OPENSSH |ENCRYPTED )?PRIVATE KEY-----";
 constexpr std::string_view kPemLineBreak = R"((\r?\n|\\r\\n|\\n| )[ \t]{0,8})";
 constexpr std::string_view kPemLine = "([A-Za-z0-9+/=]{1,80}|[A-Za-z-]{1,20}: [A-Za-z0-9, -]{1,57})";
@@ -139,7 +141,7 @@ std::string secret_candidate_pattern() {
   out += "(";
   out += kPemLineBreak;
   out += kPemLine;
-  out += "){1," + std::to_string(kPemMaxLines) + "}";
+  out += "?){1," + std::to_string(kPemMaxLines) + "}";
   out += kPemLineBreak;
   out += "-----END ";
   out += kPemLabel;
