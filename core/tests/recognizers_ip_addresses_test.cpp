@@ -74,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecognizerCase{"NineGroups", "1:2:3:4:5:6:7:8:9", {}}, RecognizerCase{"SevenGroups", "1:2:3:4:5:6:7", {}},
         RecognizerCase{"FiveDigitGroup", "12345::1", {}}, RecognizerCase{"GluedLetter", "fe80::1g", {}},
         RecognizerCase{"Ipv4TailOctet256", "::ffff:192.0.2.256", {}},
-        RecognizerCase{"Ipv4TailFiveParts", "::ffff:1.2.3.4.5", {}}),
+        RecognizerCase{"Ipv4TailFiveParts", "::ffff:1.2.3.4.5", {}},
+        RecognizerCase{
+            "Sha1Fingerprint", "SHA1 Fingerprint=01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67", {}},
+        RecognizerCase{
+            "Sha512Fingerprint",
+            "01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:"
+            "01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF",
+            {}}),
     testing::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(

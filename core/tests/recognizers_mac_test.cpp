@@ -18,20 +18,23 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MacAddresses,
                                            RecognizerCase{"Cisco", "0123.4567.89ab", {"0123.4567.89ab"}}),
                          testing::CaseName{});
 
-INSTANTIATE_TEST_SUITE_P(NearMisses, MacAddresses,
-                         ::testing::Values(RecognizerCase{"MixedSeparators", "01:23-45:67:89:ab", {}},
-                                           RecognizerCase{"SevenGroups", "01:23:45:67:89:ab:cd", {}},
-                                           RecognizerCase{"EightGroups", "01:23:45:67:89:ab:cd:ef", {}},
-                                           RecognizerCase{"FiveGroups", "01:23:45:67:89", {}},
-                                           RecognizerCase{"ThreeDigitGroup", "01:23:45:67:89:abc", {}},
-                                           RecognizerCase{"OneDigitGroup", "01:23:45:67:89:a", {}},
-                                           RecognizerCase{"NotHex", "01:23:45:67:89:zz", {}},
-                                           RecognizerCase{"CiscoWithColons", "0123:4567:89ab", {}},
-                                           RecognizerCase{"CiscoFourGroups", "0123.4567.89ab.cdef", {}},
-                                           RecognizerCase{"Ipv6", "fe80::1", {}},
-                                           RecognizerCase{"Time", "10:22:33", {}},
-                                           RecognizerCase{"GluedToWord", "x01:23:45:67:89:ab", {}}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    NearMisses, MacAddresses,
+    ::testing::Values(
+        RecognizerCase{"MixedSeparators", "01:23-45:67:89:ab", {}},
+        RecognizerCase{"SevenGroups", "01:23:45:67:89:ab:cd", {}},
+        RecognizerCase{"EightGroups", "01:23:45:67:89:ab:cd:ef", {}},
+        RecognizerCase{"FiveGroups", "01:23:45:67:89", {}}, RecognizerCase{"ThreeDigitGroup", "01:23:45:67:89:abc", {}},
+        RecognizerCase{"OneDigitGroup", "01:23:45:67:89:a", {}}, RecognizerCase{"NotHex", "01:23:45:67:89:zz", {}},
+        RecognizerCase{"CiscoWithColons", "0123:4567:89ab", {}},
+        RecognizerCase{"CiscoFourGroups", "0123.4567.89ab.cdef", {}}, RecognizerCase{"Ipv6", "fe80::1", {}},
+        RecognizerCase{"Time", "10:22:33", {}}, RecognizerCase{"GluedToWord", "x01:23:45:67:89:ab", {}},
+        RecognizerCase{"FourteenGroups", "01:23:45:67:89:ab:cd:ef:01:23:45:67:89:ab", {}},
+        RecognizerCase{"Sha256Fingerprint",
+                       "SHA256 Fingerprint=AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:"
+                       "AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89",
+                       {}}),
+    testing::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, MacAddresses,

@@ -146,5 +146,13 @@ TEST(SecretShapes, PemBlockOfManyLinesIsFoundWhole) {
   EXPECT_LE(pem.size(), recognizers::secret_candidate_max_bytes());
 }
 
+// Past the bound a block is not found at all: never its first part alone.
+TEST(SecretShapes, PemBlockPastTheBoundIsNotCut) {
+  std::string pem = "-----BEGIN PRIVATE KEY-----\n";
+  for (int line = 0; line < 200; ++line) pem += std::string(64, 'A') + "\n";
+  pem += "-----END PRIVATE KEY-----";
+  EXPECT_EQ(testing::recognized_values("secret", pem), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace textveil

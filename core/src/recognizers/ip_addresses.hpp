@@ -18,10 +18,12 @@ inline constexpr std::size_t kIpv4CandidateMaxBytes = 1 + 4 + 7 * 5;
 
 // Starts: a word glued to "::" (a C++ scope), a hex group and ':', or "::".
 // Then hex, colons and glued word characters, an IPv4 tail, a zone index.
+// The run is long enough for a SHA-512 fingerprint ("ab:cd:…", 191
+// bytes) to be one candidate rather than pieces, one of which could pass.
 inline constexpr std::string_view kIpv6CandidatePattern =
-    R"((\b[0-9A-Za-z_]{1,16}::|\b[0-9A-Fa-f]{1,4}:|::)[0-9A-Za-z_:]{0,40}((\.[0-9]{1,4}){1,4})?)"
+    R"((\b[0-9A-Za-z_]{1,16}::|\b[0-9A-Fa-f]{1,4}:|::)[0-9A-Za-z_:]{0,250}((\.[0-9]{1,4}){1,4})?)"
     R"((%[0-9A-Za-z_]([0-9A-Za-z_.-]{0,14}[0-9A-Za-z_])?)?)";
-inline constexpr std::size_t kIpv6CandidateMaxBytes = 18 + 40 + 4 * 5 + 17;
+inline constexpr std::size_t kIpv6CandidateMaxBytes = 18 + 250 + 4 * 5 + 17;
 
 // Four decimal octets of at most three digits, each 0-255; leading zeros
 // allowed ("010.000.000.001": some parsers read it as octal, all as an
