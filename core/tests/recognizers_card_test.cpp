@@ -5,7 +5,7 @@
 
 #include "recognizers/card_numbers.hpp"
 #include "recognizers/luhn.hpp"
-#include "support/recognize_all.hpp"
+#include "support/recognizer_rows.hpp"
 
 namespace textveil {
 namespace {

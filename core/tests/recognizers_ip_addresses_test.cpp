@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/recognize_all.hpp"
+#include "support/recognizer_rows.hpp"
 
 namespace textveil {
 namespace {
@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Contexts, Ipv4Addresses,
                                            RecognizerCase{"Markdown", "Run `ping 10.0.0.1`", {"10.0.0.1"}},
                                            RecognizerCase{"Csv", "a,10.0.0.1,b", {"10.0.0.1"}},
                                            RecognizerCase{"Cjk", "サーバは10.0.0.1に接続", {"10.0.0.1"}},
+                                           RecognizerCase{
+                                               "CjkProlongedSoundMark", "サーバー10.0.0.1に接続", {"10.0.0.1"}},
                                            RecognizerCase{"WithPort", "http://10.0.0.1:8080/", {"10.0.0.1"}},
                                            RecognizerCase{"RunThenAddress", "1.2.3.4.5 and 6.7.8.9", {"6.7.8.9"}}),
                          testing::CaseName{});

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "recognizers/secrets.hpp"
-#include "support/recognize_all.hpp"
+#include "support/recognizer_rows.hpp"
 
 namespace textveil {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/recognize_all.hpp"
+#include "support/recognizer_rows.hpp"
 
 namespace textveil {
 namespace {

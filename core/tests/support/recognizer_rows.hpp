@@ -1,7 +1,9 @@
-// The detection walk for one recognizer, for its tests: search from p,
-// check the candidate, and on a refusal look again where the row says
-// (one character after the candidate's start, or at its end); on success
-// go on from the value's end.
+// The detection walk for one built-in recognizer row, for its tests until
+// recognizers run in the detector: search from p, check the candidate, and
+// on a refusal look again where the row says (one character after the
+// candidate's start, or past its run); on success go on from its end.
+// Unlike recognizer_walk.hpp's, it follows the row's AfterRefusal and
+// compiles each row once, with spaceless_scripts_break_words.
 #pragma once
 
 #include <ostream>
@@ -16,18 +18,11 @@ namespace textveil::testing {
 
 using Span = std::pair<std::size_t, std::size_t>;  // [start, end) in bytes
 
-std::vector<Span> recognize_all(std::string_view pattern, recognizers::CandidateCheck check, std::string_view text,
-                                recognizers::AfterRefusal after_refusal = recognizers::AfterRefusal::RetryInside);
-
-// The walk for the built-in row of `selecting_name`.
-std::vector<Span> recognize_all(std::string_view selecting_name, std::string_view text);
+// The values the row of `selecting_name` finds in `text`.
+std::vector<Span> recognize_row(std::string_view selecting_name, std::string_view text);
 
 // The text of each span, which reads better in a failing test.
 std::vector<std::string> recognized_values(std::string_view selecting_name, std::string_view text);
-
-}  // namespace textveil::testing
-
-namespace textveil::testing {
 
 // A text and the values a recognizer must find in it, in order.
 struct RecognizerCase {
@@ -40,10 +35,6 @@ inline void PrintTo(const RecognizerCase& c, std::ostream* os) { *os << c.name; 
 
 // The spans of `values` in `text`, each searched after the one before.
 std::vector<Span> spans_in_order(std::string_view text, const std::vector<std::string>& values);
-
-}  // namespace textveil::testing
-
-namespace textveil::testing {
 
 // Both the values (readable when they differ) and their exact spans.
 void expect_recognized(std::string_view selecting_name, const RecognizerCase& c);

@@ -1,4 +1,4 @@
-#include "support/recognize_all.hpp"
+#include "support/recognizer_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,8 @@ const regex::Regex* compiled(std::string_view pattern) {
   return cache.emplace(std::string(pattern), std::move(owned)).first->second.get();
 }
 
-}  // namespace
-
-std::vector<Span> recognize_all(std::string_view pattern, recognizers::CandidateCheck check, std::string_view text,
-                                recognizers::AfterRefusal after_refusal) {
+std::vector<Span> walk(std::string_view pattern, recognizers::CandidateCheck check, std::string_view text,
+                       recognizers::AfterRefusal after_refusal) {
   std::vector<Span> spans;
   const regex::Regex* regex = compiled(pattern);
   if (regex == nullptr) return spans;
@@ -58,24 +56,22 @@ std::vector<Span> recognize_all(std::string_view pattern, recognizers::Candidate
   return spans;
 }
 
-std::vector<Span> recognize_all(std::string_view selecting_name, std::string_view text) {
+}  // namespace
+
+std::vector<Span> recognize_row(std::string_view selecting_name, std::string_view text) {
   const recognizers::RecognizerRow* row = row_named(selecting_name);
   EXPECT_NE(row, nullptr) << selecting_name;
   if (row == nullptr) return {};
-  return recognize_all(row->pattern, row->check, text, row->after_refusal);
+  return walk(row->pattern, row->check, text, row->after_refusal);
 }
 
 std::vector<std::string> recognized_values(std::string_view selecting_name, std::string_view text) {
   std::vector<std::string> values;
-  for (const auto& [start, end] : recognize_all(selecting_name, text)) {
+  for (const auto& [start, end] : recognize_row(selecting_name, text)) {
     values.emplace_back(text.substr(start, end - start));
   }
   return values;
 }
-
-}  // namespace textveil::testing
-
-namespace textveil::testing {
 
 std::vector<Span> spans_in_order(std::string_view text, const std::vector<std::string>& values) {
   std::vector<Span> spans;
@@ -90,13 +86,9 @@ std::vector<Span> spans_in_order(std::string_view text, const std::vector<std::s
   return spans;
 }
 
-}  // namespace textveil::testing
-
-namespace textveil::testing {
-
 void expect_recognized(std::string_view selecting_name, const RecognizerCase& c) {
   EXPECT_EQ(recognized_values(selecting_name, c.text), c.values) << c.text;
-  EXPECT_EQ(recognize_all(selecting_name, c.text), spans_in_order(c.text, c.values)) << c.text;
+  EXPECT_EQ(recognize_row(selecting_name, c.text), spans_in_order(c.text, c.values)) << c.text;
 }
 
 }  // namespace textveil::testing
