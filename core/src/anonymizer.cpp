@@ -13,6 +13,11 @@ Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> t
   return Anonymizer(std::move(detector));
 }
 
+Result<Anonymizer, EngineError> Anonymizer::create(const DetectorOptions& options) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto detector, EntityDetector::create(options));
+  return Anonymizer(std::move(detector));
+}
+
 Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view text,
                                                                const CustomEntities* custom_entities,
                                                                std::size_t max_output_bytes) const {

@@ -7,6 +7,9 @@ std::string_view engine_error_prefix(EngineErrorKind kind) noexcept {
     case EngineErrorKind::InvalidEntityType: return "Invalid entity type: ";
     case EngineErrorKind::RegexCompilation: return "Regex compilation error: ";
     case EngineErrorKind::OutputTooLarge: return "Output too large: ";
+    case EngineErrorKind::UnknownRecognizer: return "Unknown recognizer: ";
+    case EngineErrorKind::UnknownPhoneRegion: return "Unknown phone region: ";
+    case EngineErrorKind::InvalidPattern: return "Invalid pattern: ";
   }
   return "";
 }

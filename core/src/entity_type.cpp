@@ -20,19 +20,40 @@ EntityType parse_entity_type(std::string_view text) {
   return EntityType::custom(std::string(text));
 }
 
+std::optional<EntityKind> recognizer_kind(std::string_view selecting_name) noexcept {
+  for (const BuiltinTypeRow& row : kBuiltinTypes) {
+    if (selecting_name == row.selecting_name) return row.kind;
+  }
+  for (const RecognizerOnlyKindRow& row : kRecognizerOnlyKinds) {
+    if (selecting_name == row.selecting_name) return row.kind;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// One field of whichever table has the kind's row.
+template <class Field>
+std::string_view kind_field(EntityKind kind, Field&& field) noexcept {
+  if (const BuiltinTypeRow* row = builtin_row(kind)) return field(*row);
+  if (const RecognizerOnlyKindRow* row = recognizer_only_row(kind)) return field(*row);
+  return {};
+}
+
+}  // namespace
+
 std::string_view type_label(const EntityType& type) noexcept {
   if (type.is_custom()) return type.custom_name();
-  return builtin_row(type.kind())->label;
+  return kind_field(type.kind(), [](const auto& row) { return row.label; });
 }
 
 std::string_view type_name(EntityKind kind) noexcept {
-  const BuiltinTypeRow* row = builtin_row(kind);
-  return row ? row->name : std::string_view();
+  return kind_field(kind, [](const auto& row) { return row.name; });
 }
 
 std::string_view result_type(const EntityType& type) noexcept {
   if (type.is_custom()) return type.custom_name();
-  return builtin_row(type.kind())->result_type;
+  return kind_field(type.kind(), [](const auto& row) { return row.result_type; });
 }
 
 }  // namespace textveil

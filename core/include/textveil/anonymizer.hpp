@@ -22,6 +22,9 @@ class Anonymizer {
   // `matching` is how the terms of every call, one-off, session or stream,
   // match.
   static Result<Anonymizer, EngineError> create(std::span<const EntityType> types, TermMatching matching = {});
+  // With the opt-in detector (recognizers, the caller's patterns, how
+  // terms match).
+  static Result<Anonymizer, EngineError> create(const DetectorOptions& options);
 
   // Fails only with OutputTooLarge: a masked text longer than
   // `max_output_bytes` is refused before it is built.

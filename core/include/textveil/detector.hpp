@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textveil/detector_options.hpp"
 #include "textveil/engine_error.hpp"
 #include "textveil/entity_type.hpp"
 #include "textveil/result.hpp"
@@ -85,6 +86,12 @@ class EntityDetector {
   // `matching` is how every term given to this detector matches.
   static Result<EntityDetector, EngineError> create(std::span<const EntityType> types, TermMatching matching = {});
 
+  // The opt-in detector: the named recognizers (a candidate pattern and,
+  // where one exists, a validator each), then the caller's patterns. Ties
+  // at equal start go to the caller's patterns first, in their order,
+  // then to the recognizers, the more specific shape first.
+  static Result<EntityDetector, EngineError> create(const DetectorOptions& options);
+
   EntityDetector(EntityDetector&&) noexcept;
   EntityDetector& operator=(EntityDetector&&) noexcept;
   ~EntityDetector();
@@ -111,6 +118,15 @@ class EntityDetector {
   std::vector<EntityType> types() const;
   const TermMatching& term_matching() const noexcept { return matching_; }
 
+  // Values that can hold line breaks (a private-key block): each begins
+  // with `opener` and is at most `max_bytes` long. A text cut in pieces
+  // must hold such a value back until it is complete or cannot be.
+  struct MultiLineShape {
+    std::string_view opener;
+    std::size_t max_bytes;
+  };
+  const std::vector<MultiLineShape>& multi_line_shapes() const noexcept { return multi_line_shapes_; }
+
  private:
   struct Pattern;
   struct Scan;
@@ -118,6 +134,7 @@ class EntityDetector {
   std::vector<Pattern> patterns_;  // in visiting order
   std::vector<Scan> scans_;        // what one walk searches: a pattern alone, or several in one pass
   TermMatching matching_;
+  std::vector<MultiLineShape> multi_line_shapes_;
 };
 
 }  // namespace textveil

@@ -7,7 +7,16 @@
 
 namespace textveil {
 
-enum class EngineErrorKind { InvalidEntityType, RegexCompilation, OutputTooLarge };
+enum class EngineErrorKind {
+  InvalidEntityType,
+  RegexCompilation,
+  OutputTooLarge,
+  // Options of an opt-in detector: the payload names the option by its
+  // index or key, never by its content.
+  UnknownRecognizer,
+  UnknownPhoneRegion,
+  InvalidPattern,
+};
 
 struct EngineError {
   EngineErrorKind kind;

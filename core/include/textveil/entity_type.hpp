@@ -8,12 +8,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace textveil {
 
-enum class EntityKind : std::uint8_t { Email, Phone, Ssn, CreditCard, IpAddress, Url, Custom };
+// The six of the exact patterns first (what `new Anonymizer(types)` can
+// select), then the kinds only recognizers find.
+enum class EntityKind : std::uint8_t {
+  Email,
+  Phone,
+  Ssn,
+  CreditCard,
+  IpAddress,
+  Url,
+  Ipv6,
+  Iban,
+  MacAddress,
+  Secret,
+  Custom
+};
 
 struct BuiltinTypeRow {
   EntityKind kind;
@@ -43,7 +58,23 @@ inline constexpr BuiltinTypeRow kBuiltinTypes[] = {
 
 inline constexpr std::size_t kBuiltinTypeCount = std::size(kBuiltinTypes);
 
-// The row of a built-in kind; nullptr for Custom.
+// The names of the kinds that only recognizers find.
+struct RecognizerOnlyKindRow {
+  EntityKind kind;
+  std::string_view selecting_name;
+  std::string_view label;
+  std::string_view name;
+  std::string_view result_type;
+};
+
+inline constexpr RecognizerOnlyKindRow kRecognizerOnlyKinds[] = {
+    {EntityKind::Ipv6, "ipv6", "IPV6", "Ipv6", "ipv6"},
+    {EntityKind::Iban, "iban", "IBAN", "Iban", "iban"},
+    {EntityKind::MacAddress, "mac_address", "MAC_ADDRESS", "MacAddress", "macaddress"},
+    {EntityKind::Secret, "secret", "SECRET", "Secret", "secret"},
+};
+
+// The row of a kind with an exact pattern; nullptr for the others.
 constexpr const BuiltinTypeRow* builtin_row(EntityKind kind) noexcept {
   for (const BuiltinTypeRow& row : kBuiltinTypes) {
     if (row.kind == kind) return &row;
@@ -65,8 +96,21 @@ inline constexpr std::array<EntityKind, kBuiltinTypeCount> kBuiltinEntityKinds =
   return kinds;
 }();
 
-// Every built-in kind has a row, and rows are distinct.
-static_assert(static_cast<std::size_t>(EntityKind::Custom) == kBuiltinTypeCount);
+constexpr const RecognizerOnlyKindRow* recognizer_only_row(EntityKind kind) noexcept {
+  for (const RecognizerOnlyKindRow& row : kRecognizerOnlyKinds) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+// Every kind but Custom has a row of one table, and rows are distinct.
+static_assert(static_cast<std::size_t>(EntityKind::Custom) == kBuiltinTypeCount + std::size(kRecognizerOnlyKinds));
+static_assert([] {
+  for (const RecognizerOnlyKindRow& row : kRecognizerOnlyKinds) {
+    if (builtin_row(row.kind) != nullptr || static_cast<std::size_t>(row.kind) < kBuiltinTypeCount) return false;
+  }
+  return true;
+}());
 static_assert([] {
   for (std::size_t k = 0; k < kBuiltinTypeCount; ++k) {
     if (tie_rank(static_cast<EntityKind>(k)) == kBuiltinTypeCount) return false;
@@ -111,6 +155,10 @@ struct EntityTypeHash {
 // Lower-cases the text with the full Unicode mapping and compares it with
 // the six selecting names; anything else becomes Custom with the text as given.
 EntityType parse_entity_type(std::string_view text);
+
+// The kind a recognizer name selects ("email", ..., "ipv6", "mac_address"),
+// compared exactly; nullopt for any other text.
+std::optional<EntityKind> recognizer_kind(std::string_view selecting_name) noexcept;
 
 // "EMAIL", "CREDIT_CARD", ...; a custom type's label is its name.
 std::string_view type_label(const EntityType& type) noexcept;

@@ -69,6 +69,7 @@ class AnonymizerSession {
  private:
   friend class SessionMaskStream;
   explicit AnonymizerSession(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  const EntityDetector& detector() const noexcept;
 
   // anonymize, with the call's mapping and mapping_index filled only when asked.
   Result<CompactAnonymizationResult, EngineError> mask(std::string_view text, const CustomEntities* custom_entities,

@@ -32,6 +32,7 @@
 #include <unordered_set>
 
 #include "detection/compiled_patterns.hpp"
+#include "detection/detector_parts.hpp"
 #include "detection/match_form.hpp"
 #include "detection/match_form_cursor.hpp"
 #include "detection/scan_cursor.hpp"
@@ -41,16 +42,6 @@
 #include "unicode/utf8.hpp"
 
 namespace textveil {
-
-struct EntityDetector::Pattern {
-  EntityType type;
-  std::shared_ptr<const regex::Regex> regex;
-};
-
-struct EntityDetector::Scan {
-  std::shared_ptr<const regex::Regex> regex;
-  std::vector<std::uint32_t> ranks;  // a match's rank, by its pattern index in the set
-};
 
 Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
   if (const BuiltinTypeRow* row = builtin_row(type.kind())) return row->pattern;
@@ -88,14 +79,14 @@ Result<EntityDetector, EngineError> EntityDetector::create(std::span<const Entit
       digit_kinds.push_back(kind);
       digit_ranks.push_back(rank);
     } else {
-      scans.push_back(Scan{patterns[rank].regex, {rank}});
+      scans.push_back(Scan{patterns[rank].regex, {rank}, nullptr});
     }
   }
   if (digit_kinds.size() == 1) {
-    scans.push_back(Scan{patterns[digit_ranks.front()].regex, digit_ranks});
+    scans.push_back(Scan{patterns[digit_ranks.front()].regex, digit_ranks, nullptr});
   } else if (!digit_kinds.empty()) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto set, detection::compiled_digit_set(digit_kinds));
-    scans.push_back(Scan{std::move(set), digit_ranks});
+    scans.push_back(Scan{std::move(set), digit_ranks, nullptr});
   }
   return EntityDetector(std::move(patterns), std::move(scans), matching);
 }
@@ -125,7 +116,7 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
     type_of_rank.push_back(static_cast<std::uint32_t>(detected.types.size()));
     detected.types.push_back(p.type);
   }
-  for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks);
+  for (const Scan& scan : scans_) cursors.emplace_back(*scan.regex, scan.ranks, scan.filter.get());
 
   // Custom occurrences do not depend on p; only the best-ranked one at
   // each start can win, and one that starts before p is passed over. The

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "detection/candidate_filter.hpp"
 #include "regex/regex.hpp"
+#include "unicode/utf8.hpp"
 
 namespace textveil::detection {
 
@@ -23,25 +25,46 @@ struct Candidate {
 // One scan's pending match during the walk.
 class ScanCursor {
  public:
-  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks) : searcher_(regex), ranks_(&ranks) {}
+  // `filter` (may be null: every match counts) outlives the cursor.
+  ScanCursor(const regex::Regex& regex, const std::vector<std::uint32_t>& ranks,
+             const CandidateFilter* filter = nullptr)
+      : searcher_(regex), ranks_(&ranks), filter_(filter) {}
 
-  // The scan's leftmost match from p (ties by rank), if any.
+  // The scan's leftmost match from p (ties by rank) that the filter
+  // accepts, if any.
   std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {
     if (done_) return std::nullopt;
     if (!pending_ || pending_->start < p) {
-      const auto m = searcher_.find(text, static_cast<std::size_t>(p));
-      if (!m) {
-        done_ = true;
-        return std::nullopt;
+      auto from = static_cast<std::size_t>(p);
+      for (;;) {
+        const auto m = from <= text.size() ? searcher_.find(text, from) : std::nullopt;
+        if (!m) {
+          done_ = true;
+          return std::nullopt;
+        }
+        if (filter_ == nullptr) {
+          pending_ = Candidate{m->start, m->end, (*ranks_)[m->pattern]};
+          break;
+        }
+        if (const auto end = filter_->accepted_end(text, m->start, m->end)) {
+          pending_ = Candidate{m->start, *end, (*ranks_)[m->pattern]};
+          break;
+        }
+        const bool inside = filter_->retries_inside() || m->end == m->start;
+        from = inside ? m->start + one_character(text, m->start) : m->end;
       }
-      pending_ = Candidate{m->start, m->end, (*ranks_)[m->pattern]};
     }
     return pending_;
   }
 
  private:
+  static std::size_t one_character(std::string_view text, std::size_t at) {
+    return at < text.size() ? unicode::utf8_unit_length(text, at) : 1;
+  }
+
   regex::Regex::Searcher searcher_;
   const std::vector<std::uint32_t>* ranks_;
+  const CandidateFilter* filter_;
   std::optional<Candidate> pending_;
   bool done_ = false;
 };

@@ -70,18 +70,33 @@ bool is_iban(std::string_view candidate) noexcept {
   if (iban[2] < '0' || iban[2] > '9' || iban[3] < '0' || iban[3] > '9') return false;
   const auto country = std::find_if(std::begin(kIbanCountries), std::end(kIbanCountries),
                                     [&](const IbanCountry& c) { return iban.substr(0, 2) == c.code; });
-  if (country == std::end(kIbanCountries) || country->length != count) return false;
+  return country != std::end(kIbanCountries) && country->length == count && passes_mod97(iban);
+}
 
-  // The first four characters move to the end; letters count 10 to 35.
+bool passes_mod97(std::string_view text) noexcept {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    return -1;
+  };
   unsigned remainder = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = iban[(i + 4) % count];
-    if (c >= 'A' && c <= 'Z') {
-      remainder = (remainder * 100 + static_cast<unsigned>(c - 'A' + 10)) % 97;
+  auto feed = [&](int v) { remainder = (remainder * (v >= 10 ? 100 : 10) + static_cast<unsigned>(v)) % 97; };
+  std::array<int, 4> first{};
+  std::size_t count = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    const int v = value(c);
+    if (v < 0) return false;
+    if (count < first.size()) {
+      first[count] = v;
     } else {
-      remainder = (remainder * 10 + static_cast<unsigned>(c - '0')) % 97;
+      feed(v);
     }
+    ++count;
   }
+  if (count < 5) return false;
+  for (int v : first) feed(v);
   return remainder == 1;
 }
 

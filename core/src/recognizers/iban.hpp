@@ -27,4 +27,10 @@ inline constexpr std::size_t kIbanCandidateMaxBytes = 34 + 8;
 // case, and the check digits right: the number mod 97 is 1.
 bool is_iban(std::string_view candidate) noexcept;
 
+// ISO 7064 mod 97-10 as IBANs use it, over the ASCII letters (either case)
+// and digits of `text`, spaces skipped: the first four moved to the end,
+// letters counted as 10 to 35, the number is 1 mod 97. At least five
+// characters; any other byte fails. A caller's pattern checked with 'mod97'.
+bool passes_mod97(std::string_view text) noexcept;
+
 }  // namespace textveil::recognizers

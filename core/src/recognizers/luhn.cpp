@@ -2,18 +2,25 @@
 
 namespace textveil::recognizers {
 
-bool luhn_check_digit_matches(std::string_view digits) noexcept {
-  if (digits.size() < 2) return false;
+bool passes_luhn(std::string_view text) noexcept {
   unsigned sum = 0;
-  bool doubled = false;  // from the right: the check digit itself is not doubled
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it < '0' || *it > '9') return false;
+  unsigned digits = 0;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    if (*it < '0' || *it > '9') continue;
     unsigned d = static_cast<unsigned>(*it - '0');
-    if (doubled) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+    // From the right: the check digit itself is not doubled.
+    if (digits % 2 == 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
     sum += d;
-    doubled = !doubled;
+    ++digits;
   }
-  return sum % 10 == 0;
+  return digits >= 2 && sum % 10 == 0;
+}
+
+bool luhn_check_digit_matches(std::string_view digits) noexcept {
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  return passes_luhn(digits);
 }
 
 }  // namespace textveil::recognizers

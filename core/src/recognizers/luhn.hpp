@@ -9,4 +9,8 @@ namespace textveil::recognizers {
 // Luhn check digit of the others.
 bool luhn_check_digit_matches(std::string_view digits) noexcept;
 
+// The same over the ASCII digits of `text` (at least two), anything else
+// skipped as a separator: a caller's pattern checked with 'luhn'.
+bool passes_luhn(std::string_view text) noexcept;
+
 }  // namespace textveil::recognizers

@@ -15,6 +15,11 @@
 // past an occurrence, which the complete lines hold (one ending at their
 // end ends with a line break, which needs no boundary). Masking judges
 // whole words in all of them, not only up to the cut.
+//
+// A recognizer's value that can span lines (a private-key block) is held
+// back from the line where it opens until it is complete, or until it has
+// grown past the longest such value and so can no longer be one: masking
+// the pieces still gives what masking the whole text gives.
 #include "textveil/session_mask_stream.hpp"
 
 #include <algorithm>
@@ -28,6 +33,25 @@ std::size_t line_start_before(std::string_view text, std::size_t before) {
   if (before == 0) return 0;
   const std::size_t found = text.rfind('\n', before - 1);
   return found == std::string_view::npos ? 0 : found + 1;
+}
+
+// The start of the line of the earliest opener in text[from:] that is not
+// inside an entity and could still open a value ending after the text;
+// `cut` if there is none before it.
+std::size_t hold_for_open_values(std::string_view text, std::size_t from, const std::vector<EntitySpan>& entities,
+                                 const std::vector<EntityDetector::MultiLineShape>& shapes, std::size_t cut) {
+  for (const EntityDetector::MultiLineShape& shape : shapes) {
+    const std::size_t window = text.size() > shape.max_bytes ? text.size() - shape.max_bytes : 0;
+    for (std::size_t at = text.find(shape.opener, std::max(from, window)); at != std::string_view::npos && at < cut;
+         at = text.find(shape.opener, at + 1)) {
+      const auto covering =
+          std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.end <= at; });
+      if (covering != entities.end() && covering->start <= at) continue;
+      cut = std::max(from, line_start_before(text, at + 1));
+      break;
+    }
+  }
+  return cut;
 }
 
 }  // namespace
@@ -88,10 +112,18 @@ Result<std::string, EngineError> SessionMaskStream::mask_up_to_cut(bool at_end) 
       const std::size_t gap_end = after == entities.end() ? complete_ : after->start;
       cut = session_.end_of_value_across(text, gap_start, gap_end, cut);
     }
+  }
+  if (!at_end) {
+    cut = hold_for_open_values(text, skip_, entities, session_.detector().multi_line_shapes(), cut);
+    // An entity that spans the line where a held value opens is held too.
+    const auto across =
+        std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.end <= cut; });
+    if (across != entities.end() && across->start < cut) cut = across->start;
     entities.erase(
         std::partition_point(entities.begin(), entities.end(), [&](const EntitySpan& e) { return e.start < cut; }),
         entities.end());
   }
+  if (cut <= skip_) return std::string();
 
   TEXTVEIL_ASSIGN_OR_RETURN(auto masked,
                             session_.mask_detected(text, std::move(detected), skip_, cut, max_output_bytes_, false));

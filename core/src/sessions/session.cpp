@@ -214,6 +214,8 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask(std::str
   return mask_detected(text, std::move(detected), 0, text.size(), max_output_bytes, with_mapping);
 }
 
+const EntityDetector& AnonymizerSession::detector() const noexcept { return state_->anonymizer->detector(); }
+
 Result<DetectedSpans, EngineError> AnonymizerSession::detect(std::string_view text,
                                                              const CustomEntities* custom_entities, std::size_t from,
                                                              std::size_t max_output_bytes) {

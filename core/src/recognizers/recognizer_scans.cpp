@@ -1,0 +1,145 @@
+#include "recognizers/recognizer_scans.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "recognizers/builtin_recognizers.hpp"
+#include "recognizers/phone_numbers.hpp"
+
+namespace textveil::recognizers {
+
+constexpr std::string_view kPhoneName = "phone";
+
+namespace {
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// A checked candidate is bounded, so a refused one may be retried one
+// character after its start, where a valid value inside a longer run is
+// found; or, for a run whose parts must not pass for values, at its end.
+class CheckFilter final : public detection::CandidateFilter {
+ public:
+  CheckFilter(CandidateCheck check, AfterRefusal after_refusal) : check_(check), after_refusal_(after_refusal) {}
+  std::optional<std::size_t> accepted_end(std::string_view text, std::size_t start, std::size_t end) const override {
+    return check_(text.substr(start, end - start)) ? std::optional(end) : std::nullopt;
+  }
+  bool retries_inside() const noexcept override { return after_refusal_ == AfterRefusal::RetryInside; }
+
+ private:
+  CandidateCheck check_;
+  AfterRefusal after_refusal_;
+};
+
+// The candidate takes every group of digits that follows with a single
+// separator; where the whole is no number, the longest prefix that ends
+// with a group and is one is taken ("call 415 555 0178 10 times").
+class PhoneFilter final : public detection::CandidateFilter {
+ public:
+  explicit PhoneFilter(PhoneValidator validator) : validator_(std::move(validator)) {}
+  std::optional<std::size_t> accepted_end(std::string_view text, std::size_t start, std::size_t end) const override {
+    const std::string_view candidate = text.substr(start, end - start);
+    for (std::size_t length = candidate.size(); length > 0; --length) {
+      const bool group_ends_here = length == candidate.size() || !is_digit(candidate[length]);
+      if (!is_digit(candidate[length - 1]) || !group_ends_here) continue;
+      if (validator_.valid(candidate.substr(0, length))) return start + length;
+    }
+    return std::nullopt;
+  }
+  bool retries_inside() const noexcept override { return true; }
+
+ private:
+  PhoneValidator validator_;
+};
+
+// Each candidate pattern compiled once per process, shared by every
+// detector on every thread (a compiled Regex is never written to).
+struct CompiledCandidate {
+  std::once_flag once;
+  std::shared_ptr<const regex::Regex> regex;
+};
+
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_once(CompiledCandidate& slot,
+                                                                       std::string_view pattern) {
+  std::string error;
+  std::call_once(slot.once, [&] {
+    auto compiled = regex::Regex::compile(pattern, kRecognizerCompileOptions);
+    if (compiled) slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
+  });
+  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, "a recognizer's pattern"});
+  return slot.regex;
+}
+
+std::string joined_names() {
+  std::string out;
+  for (std::string_view name : recognizer_names()) {
+    if (!out.empty()) out += ", ";
+    out += name;
+  }
+  return out;
+}
+
+Result<std::shared_ptr<const detection::CandidateFilter>, EngineError> phone_filter(const DetectorOptions& options) {
+  auto validator = PhoneValidator::create(options.phone_regions);
+  if (!validator) {
+    return failure(EngineError{EngineErrorKind::UnknownPhoneRegion,
+                               "phoneRegions[" + std::to_string(validator.error()) +
+                                   "] is not an ISO 3166-1 alpha-2 region of the numbering plans"});
+  }
+  return std::shared_ptr<const detection::CandidateFilter>(
+      std::make_shared<const PhoneFilter>(std::move(validator).value()));
+}
+
+}  // namespace
+
+Result<std::vector<RecognizerScan>, EngineError> recognizer_scans(const DetectorOptions& options) {
+  const std::vector<std::string_view> names = recognizer_names();
+  for (std::size_t i = 0; i < options.recognizers.size(); ++i) {
+    if (std::find(names.begin(), names.end(), options.recognizers[i]) == names.end()) {
+      return failure(
+          EngineError{EngineErrorKind::UnknownRecognizer,
+                      "entities[" + std::to_string(i) + "] is not a recognizer; the names are " + joined_names()});
+    }
+  }
+  auto selected = [&](std::string_view name) {
+    return std::find(options.recognizers.begin(), options.recognizers.end(), name) != options.recognizers.end();
+  };
+
+  std::vector<RecognizerScan> scans;
+  const std::span<const RecognizerRow> rows = builtin_recognizer_rows();
+  static std::vector<CompiledCandidate> compiled(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!selected(rows[i].selecting_name)) continue;
+    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_once(compiled[i], rows[i].pattern));
+    std::shared_ptr<const detection::CandidateFilter> filter;
+    if (rows[i].check != nullptr) filter = std::make_shared<const CheckFilter>(rows[i].check, rows[i].after_refusal);
+    std::optional<EntityDetector::MultiLineShape> multi_line;
+    if (!rows[i].multi_line_opener.empty()) {
+      multi_line = EntityDetector::MultiLineShape{rows[i].multi_line_opener, rows[i].max_candidate_bytes};
+    }
+    scans.push_back(
+        RecognizerScan{*recognizer_kind(rows[i].selecting_name), std::move(regex), std::move(filter), multi_line});
+  }
+  if (selected(kPhoneName)) {
+    static CompiledCandidate phone_candidates;
+    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_once(phone_candidates, kPhoneCandidatePattern));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto filter, phone_filter(options));
+    scans.push_back(RecognizerScan{EntityKind::Phone, std::move(regex), std::move(filter), std::nullopt});
+  }
+  return scans;
+}
+
+}  // namespace textveil::recognizers
+
+namespace textveil {
+
+std::vector<std::string_view> recognizer_names() {
+  std::vector<std::string_view> names;
+  for (const recognizers::RecognizerRow& row : recognizers::builtin_recognizer_rows()) {
+    names.push_back(row.selecting_name);
+  }
+  names.push_back(recognizers::kPhoneName);
+  return names;
+}
+
+}  // namespace textveil
