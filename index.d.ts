@@ -10,9 +10,68 @@ export type EntityTypeName = 'email' | 'phone' | 'ssn' | 'credit_card' | 'ip_add
 /** The `entityType` of a detected built-in entity (no underscores). */
 export type BuiltinEntityType = 'email' | 'phone' | 'ssn' | 'creditcard' | 'ipaddress' | 'url';
 
+/** The recognizers `createAnonymizer` runs, by the names its `entities` option takes. */
+export type RecognizerName =
+  | 'email'
+  | 'phone'
+  | 'credit_card'
+  | 'ssn'
+  | 'ip_address'
+  | 'ipv6'
+  | 'url'
+  | 'iban'
+  | 'mac_address'
+  | 'secret';
+
+/** The `entityType` of what a recognizer found. */
+export type RecognizerEntityType = BuiltinEntityType | 'ipv6' | 'iban' | 'macaddress' | 'secret';
+
+/** A caller's own pattern for `createAnonymizer`. */
+export interface CustomPattern {
+  /**
+   * The engine's own syntax (the built-in patterns'): literals, classes,
+   * `\d \s \w \b`, groups, alternation and bounded or unbounded
+   * repetition; matched in linear time, whatever the pattern. It must not
+   * match the empty string.
+   */
+  regex: string;
+  /** A check a match must pass to be masked. */
+  validate?: 'luhn' | 'mod97';
+  /** Words (any letter case) of which one must occur in the 100 bytes before a match. */
+  context?: readonly string[];
+}
+
+export interface CreateAnonymizerOptions {
+  /** The recognizers to run; all of them when left out. */
+  entities?: readonly RecognizerName[];
+  /**
+   * ISO 3166-1 alpha-2 regions (any letter case) whose national phone
+   * formats count; `['US']` when left out. International numbers (`+…`)
+   * count for every region.
+   */
+  phoneRegions?: readonly string[];
+  /** Patterns by type name: the name labels the placeholders and is the results' `entityType`. */
+  patterns?: { readonly [typeName: string]: CustomPattern };
+  /** How `anonymizeWithCustom` matches its terms. */
+  terms?: {
+    /** A term matches only as a whole word (`Sam` not in `Samsung`). */
+    wholeWords?: boolean;
+    /** Any letter case (Unicode simple case folding); each spelling found keeps its own placeholder. */
+    ignoreCase?: boolean;
+  };
+}
+
+/**
+ * An Anonymizer with recognizers (validated candidates: numbering plans,
+ * Luhn, mod-97, …) instead of the six exact patterns. Throws a coded error
+ * (`InvalidArg`) for an unknown option, name or region, or a pattern that
+ * does not compile (naming its key and the offset in it).
+ */
+export function createAnonymizer(options?: CreateAnonymizerOptions): Anonymizer;
+
 export interface DetectedEntity {
   /** A built-in type, or a custom type's name exactly as the caller wrote it. */
-  entityType: BuiltinEntityType | (string & {});
+  entityType: RecognizerEntityType | (string & {});
   /** The matched text. */
   value: string;
   /** Offset in UTF-8 bytes of the input, not in UTF-16 code units. */

@@ -1,6 +1,6 @@
 'use strict';
 
-const { Anonymizer, AnonymizerSession, Restorer } = require('./lib/anonymizer');
+const { Anonymizer, AnonymizerSession, Restorer, createAnonymizer } = require('./lib/anonymizer');
 const { toStringOffsets } = require('./lib/string-offsets');
 
-module.exports = { Anonymizer, AnonymizerSession, Restorer, toStringOffsets };
+module.exports = { Anonymizer, AnonymizerSession, Restorer, createAnonymizer, toStringOffsets };

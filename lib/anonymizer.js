@@ -9,6 +9,7 @@ const { loadAddon } = require('./load-addon');
 const { makeRestorerClass } = require('./restorer');
 const { makeSessionClass } = require('./session');
 const { createMaskStream } = require('./mask-stream');
+const { makeCreateAnonymizer } = require('./create-anonymizer');
 
 const { Anonymizer, internals } = loadAddon();
 const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
@@ -55,4 +56,6 @@ for (const name of Object.keys(methods)) {
   });
 }
 
-module.exports = { Anonymizer, AnonymizerSession, Restorer };
+const createAnonymizer = makeCreateAnonymizer(Anonymizer, internals);
+
+module.exports = { Anonymizer, AnonymizerSession, Restorer, createAnonymizer };

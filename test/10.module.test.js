@@ -11,7 +11,7 @@ const addonPath = path.join(path.dirname(require.resolve('textveil')), 'build/re
 
 test('the addon exports Anonymizer and the package\'s internals; the CommonJS and ESM entries export the same classes', async () => {
   assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer', 'internals']);
-  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'];
+  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'];
   assert.deepEqual(Reflect.ownKeys(textveil), names);
   const esm = await import('textveil');
   assert.deepEqual(Object.keys(esm).sort(), [...names, 'default'].sort());

@@ -137,7 +137,7 @@ test('several workers load the module and mask at once, beside the main thread',
     assert.equal(main.deanonymize(anonymizedText, mapping), text);
   }
   for (const result of await Promise.all(workers)) {
-    assert.deepEqual(result, { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'], restored: rounds, code: 'InvalidArg' });
+    assert.deepEqual(result, { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'], restored: rounds, code: 'InvalidArg' });
   }
 });
 
@@ -155,5 +155,5 @@ test('a worker terminated while it masks leaves the other environments working',
   const anonymizer = new Anonymizer(['email']);
   const { anonymizedText, mapping } = anonymizer.anonymize('to a@b.io');
   assert.equal(anonymizer.deanonymize(anonymizedText, mapping), 'to a@b.io');
-  assert.deepEqual(await runWorker({ entry, id: 9, rounds: 5 }), { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'], restored: 5, code: 'InvalidArg' });
+  assert.deepEqual(await runWorker({ entry, id: 9, rounds: 5 }), { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'], restored: 5, code: 'InvalidArg' });
 });

@@ -80,7 +80,14 @@ napi_value take_pending_exception(napi_env env) noexcept {
 }
 
 BindingError engine_error_to_binding(const EngineError& error) {
-  return BindingError{BindingStatus::GenericFailure, error.message()};
+  switch (error.kind) {
+    // A caller's option the engine refuses, as the options' other checks
+    // in lib/create-anonymizer.js refuse theirs.
+    case EngineErrorKind::UnknownRecognizer:
+    case EngineErrorKind::UnknownPhoneRegion:
+    case EngineErrorKind::InvalidPattern: return BindingError{BindingStatus::InvalidArg, error.message()};
+    default: return BindingError{BindingStatus::GenericFailure, error.message()};
+  }
 }
 
 void throw_binding_error(napi_env env, BindingError error) noexcept {

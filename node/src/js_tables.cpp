@@ -7,6 +7,7 @@
 
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "textveil/detector_options.hpp"
 #include "textveil/entity_type.hpp"
 
 namespace textveil::binding {
@@ -43,6 +44,18 @@ BindingResult<napi_value> error_codes_value(napi_env env) {
   TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, codes.size(), &list)));
   for (std::uint32_t i = 0; i < codes.size(); ++i) {
     auto text = write_text(env, codes[i]);
+    if (!text) return text;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_set_element(env, list, i, text.value())));
+  }
+  return list;
+}
+
+BindingResult<napi_value> recognizer_names_value(napi_env env) {
+  const std::vector<std::string_view> names = recognizer_names();
+  napi_value list = nullptr;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, names.size(), &list)));
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    auto text = write_text(env, names[i]);
     if (!text) return text;
     TEXTVEIL_RETURN_IF_ERROR(check(napi_set_element(env, list, i, text.value())));
   }

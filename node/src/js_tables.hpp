@@ -13,5 +13,7 @@ namespace textveil::binding {
 
 BindingResult<napi_value> builtin_types_value(napi_env env);
 BindingResult<napi_value> error_codes_value(napi_env env);
+// The names createAnonymizer's `entities` takes, in tie order.
+BindingResult<napi_value> recognizer_names_value(napi_env env);
 
 }  // namespace textveil::binding

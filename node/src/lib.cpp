@@ -20,6 +20,7 @@
 #include "callback_step.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "detector_options_reader.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
 #include "result_builder.hpp"
@@ -53,8 +54,18 @@ MaybeBindingError require_new(napi_env env, napi_callback_info info) {
 // failed construction leaves nothing attached to its receiver.
 BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   TEXTVEIL_RETURN_IF_ERROR(require_new(env, info));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 1));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
   const napi_value receiver = frame.receiver;
+
+  TEXTVEIL_ASSIGN_OR_RETURN(bool from_options, is_options_token(env, frame.arguments[0]));
+  if (from_options) {
+    TEXTVEIL_ASSIGN_OR_RETURN(auto options, read_detector_options(env, frame.arguments[1]));
+    auto engine = Anonymizer::create(options);
+    if (!engine) return failure(engine_error_to_binding(engine.error()));
+    TEXTVEIL_RETURN_IF_ERROR(
+        wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+    return receiver;
+  }
 
   TEXTVEIL_ASSIGN_OR_RETURN(auto names, read_text_list(env, frame.arguments[0]));
   std::vector<EntityType> types;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "release.hpp"
+#include "detector_options_reader.hpp"
 #include "js_tables.hpp"
 #include "callback_step.hpp"
 #include "checked_call.hpp"
@@ -202,7 +203,11 @@ BindingResult<napi_value> make_internals(napi_env env) {
   if (!types) return types;
   auto codes = error_codes_value(env);
   if (!codes) return codes;
-  std::array<napi_property_descriptor, kFunctions.size() + 2> properties{};
+  auto token = make_options_token(env);
+  if (!token) return token;
+  auto recognizers = recognizer_names_value(env);
+  if (!recognizers) return recognizers;
+  std::array<napi_property_descriptor, kFunctions.size() + 4> properties{};
   for (std::size_t i = 0; i < kFunctions.size(); ++i) {
     properties[i] = {kFunctions[i].name, nullptr, kFunctions[i].callback, nullptr, nullptr, nullptr,
                      napi_enumerable,    nullptr};
@@ -211,6 +216,10 @@ BindingResult<napi_value> make_internals(napi_env env) {
                                    nullptr,        types.value(), napi_enumerable, nullptr};
   properties[kFunctions.size() + 1] = {"errorCodes", nullptr,       nullptr,         nullptr,
                                        nullptr,      codes.value(), napi_enumerable, nullptr};
+  properties[kFunctions.size() + 2] = {"optionsToken", nullptr,       nullptr,         nullptr,
+                                       nullptr,        token.value(), napi_enumerable, nullptr};
+  properties[kFunctions.size() + 3] = {"recognizerNames",   nullptr,         nullptr, nullptr, nullptr,
+                                       recognizers.value(), napi_enumerable, nullptr};
   napi_value object = nullptr;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object), kRegisterFailed));
   TEXTVEIL_RETURN_IF_ERROR(
