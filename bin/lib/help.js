@@ -1,6 +1,7 @@
 'use strict';
 
 const { ENTITY_TYPES } = require('./entity-types');
+const { recognizerNames } = require('../../lib/builtin-types');
 
 const TOOL_HELP = `Usage: textveil <command> [options] [FILE ...]
 
@@ -35,6 +36,15 @@ Options:
   --types LIST         entity types to find, comma-separated, of
                        ${ENTITY_TYPES.join(', ')};
                        or all (the default), or none (only --terms)
+  --recognizers LIST   find with recognizers instead (validated: numbering
+                       plans, Luhn, mod-97, ...), comma-separated, of
+                       ${recognizerNames.join(', ')};
+                       or all (the default with --phone-regions or
+                       --pattern), or none
+  --phone-regions LIST regions whose national phone formats count, such as
+                       US,DE (default US); +... numbers count for all
+  --pattern NAME=REGEX mask what REGEX matches as type NAME (repeatable);
+                       the patterns' syntax is in the README
   --terms FILE         JSON file of literal terms to mask, by type name:
                        {"PERSON": ["Jane Doe", "J. Doe"], "PROJECT": ["Bluebird"]}
   -m, --mapping FILE   write the mapping { placeholder: value } to FILE,

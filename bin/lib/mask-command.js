@@ -3,7 +3,7 @@
 const { UsageError } = require('./cli-errors');
 const { parseCommandArgs } = require('./parse-args');
 const { MASK_HELP } = require('./help');
-const { parseEntityTypes } = require('./entity-types');
+const { parseDetection } = require('./detection-options');
 const { readTermsFile, termsSpanLines } = require('./terms-file');
 const { writeMapping } = require('./mapping-file');
 const { ReservedOutputFile } = require('./reserved-output-file');
@@ -20,6 +20,9 @@ const STDOUT = '-';
 // Besides --mapping, --quiet and --help, which both commands take.
 const OPTIONS = {
   types: { value: true },
+  recognizers: { value: true },
+  'phone-regions': { value: true },
+  pattern: { value: true, multiple: true },
   terms: { value: true },
   entities: { value: true },
   force: { short: 'f' },
@@ -30,7 +33,7 @@ async function runMask(argv) {
   const parsed = parseCommandArgs(argv, 'mask', OPTIONS, MASK_HELP);
   if (parsed === null) return;
   const { options, operands } = parsed;
-  const types = parseEntityTypes(options.types);
+  const detection = parseDetection(options);
   const jobs = parseJobs(options.jobs);
   let chunkBytes = chunkBytesFromEnvironment();
   if (options.mapping !== undefined && options.mapping === options.entities) {
@@ -59,7 +62,7 @@ async function runMask(argv) {
 
     const merger = new PlaceholderMerger();
     await maskInputs({
-      inputs, types, terms, jobs, chunkBytes, quiet: options.quiet, merger, entitiesFile, entitiesToStdout,
+      inputs, detection, terms, jobs, chunkBytes, quiet: options.quiet, merger, entitiesFile, entitiesToStdout,
     });
     if (mappingFile) writeMapping(mappingFile, merger.entries());
     for (const output of outputs) output.commit();
@@ -69,13 +72,13 @@ async function runMask(argv) {
   }
 }
 
-async function maskInputs({ inputs, types, terms, jobs, chunkBytes, quiet, merger, entitiesFile, entitiesToStdout }) {
+async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, merger, entitiesFile, entitiesToStdout }) {
   if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
     process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
   }
   const stdout = createStdoutWriter();
   const progress = createProgress({ stream: process.stderr, quiet, label: 'masking', total: totalSize(inputs), chunkBytes });
-  const pool = createMaskPool({ types, terms, jobs });
+  const pool = createMaskPool({ detection, terms, jobs });
   const pending = [];
 
   // Results are taken in input order, whatever order the workers finish in:

@@ -9,9 +9,9 @@ const { createMasker } = require('./mask-text');
 // is done at once in this thread; with more, in up to `jobs` workers,
 // started only as the queue needs them. Callers await results in the order
 // they asked for them.
-function createMaskPool({ types, terms, jobs }) {
+function createMaskPool({ detection, terms, jobs }) {
   if (jobs === 1) {
-    const mask = createMasker(types, terms, { session: true });
+    const mask = createMasker(detection, terms, { session: true });
     return {
       capacity: 1,
       mask: (text) => {
@@ -24,12 +24,12 @@ function createMaskPool({ types, terms, jobs }) {
       close: async () => {},
     };
   }
-  return new WorkerMaskPool({ types, terms, jobs });
+  return new WorkerMaskPool({ detection, terms, jobs });
 }
 
 class WorkerMaskPool {
-  constructor({ types, terms, jobs }) {
-    this.workerData = { types, terms };
+  constructor({ detection, terms, jobs }) {
+    this.workerData = { detection, terms };
     this.jobs = jobs;
     this.capacity = 2 * jobs; // keeps every worker busy while results are written
     this.idle = [];

@@ -3,7 +3,7 @@
 const { parentPort, workerData } = require('node:worker_threads');
 const { createMasker } = require('./mask-text');
 
-const mask = createMasker(workerData.types, workerData.terms);
+const mask = createMasker(workerData.detection, workerData.terms);
 
 parentPort.on('message', ({ id, text }) => {
   try {

@@ -3,7 +3,8 @@
 const util = require('node:util');
 const { UsageError } = require('./cli-errors');
 
-// spec: { name: { value: boolean, short?: 'x' } }. Returns the options by
+// spec: { name: { value: boolean, multiple?: boolean, short?: 'x' } }; a
+// `multiple` option gathers its values in order, in an array. Returns the options by
 // name and the operands in order; "-" is an operand (standard input), "--"
 // ends the options, and short flags group (`-fq`, `-j4`). Node's parser
 // reads the tokens; the checks are ours, so messages name the option as
@@ -31,7 +32,8 @@ function parseArgs(argv, spec, command) {
       options[name] = true;
     } else {
       if (token.value === undefined) throw new UsageError(`--${name} needs a value`, command);
-      options[name] = token.value;
+      if (spec[name].multiple) (options[name] ??= []).push(token.value);
+      else options[name] = token.value;
     }
   }
   return { options, operands };
