@@ -69,6 +69,37 @@ test('--types and --terms choose what is masked', (t) => {
   assert.ok(!masked.stdout.includes(SECRETS.person));
 });
 
+test('--recognizers, --phone-regions and --pattern find with recognizers; their mistakes are usage errors', (t) => {
+  const dir = tempDir(t);
+  const text = 'Tel +49 30 901820, Büro (030) 901820, IBAN DE89 3704 0044 0532 0130 00, badge E-123456, ticket 123456\n';
+  const input = write(dir, 'intl.txt', text);
+  const cases = [
+    { args: ['--recognizers', 'phone'], masked: ['+49 30 901820'], kept: ['(030) 901820', 'DE89', 'E-123456'] },
+    { args: ['--phone-regions', 'de'], masked: ['+49 30 901820', '(030) 901820', 'DE89 3704'], kept: ['E-123456', '123456\n'] },
+    { args: ['--recognizers', 'none', '--pattern', 'BADGE=\\bE-\\d{6}\\b'], masked: ['E-123456'], kept: ['+49 30', 'DE89'] },
+  ];
+  for (const { args, masked, kept } of cases) {
+    const { status, stdout, stderr } = run(['mask', ...args, input]);
+    assert.equal(status, 0, `${args.join(' ')}: ${stderr}`);
+    for (const value of masked) assert.ok(!stdout.includes(value), `${args.join(' ')}: ${value} left`);
+    for (const value of kept) assert.ok(stdout.includes(value), `${args.join(' ')}: ${value} masked`);
+  }
+  assert.match(run(['mask', '--pattern', 'BADGE=\\bE-\\d{6}\\b', input]).stdout, /badge BADGE_[0-9a-f]{32},/);
+  const usage = [
+    [['--types', 'email', '--recognizers', 'iban'], /--types cannot go with --recognizers/],
+    [['--recognizers', 'passport'], /unknown recognizer 'passport' in --recognizers; valid names: /],
+    [['--phone-regions', 'US,XX'], /Unknown phone region: phoneRegions\[1\]/],
+    [['--pattern', 'noequals'], /--pattern takes NAME=REGEX/],
+    [['--pattern', 'A=x(y'], /Invalid pattern: patterns\.A does not compile at offset 1/],
+    [['--pattern', 'A=x', '--pattern', 'A=y'], /--pattern A is given twice/],
+  ];
+  for (const [args, message] of usage) {
+    const { status, stderr } = run(['mask', ...args, input]);
+    assert.equal(status, 2, args.join(' '));
+    assert.match(stderr, message, args.join(' '));
+  }
+});
+
 test('short flags group, and --entities - writes the entity lines to standard output', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET);
