@@ -45,13 +45,17 @@ TEST(OptInDetector, RefusesUnknownNamesRegionsAndBadPatternsNamingThemByPlace) {
     std::string message_start;
   };
   std::vector<Case> cases = {
-      {{.recognizers = {"email", "passport"}}, EngineErrorKind::UnknownRecognizer,
+      {{.recognizers = {"email", "passport"}},
+       EngineErrorKind::UnknownRecognizer,
        "Unknown recognizer: entities[1] is not a recognizer; the names are "},
-      {{.recognizers = {"phone"}, .phone_regions = {"US", "ZZ"}}, EngineErrorKind::UnknownPhoneRegion,
+      {{.recognizers = {"phone"}, .phone_regions = {"US", "ZZ"}},
+       EngineErrorKind::UnknownPhoneRegion,
        "Unknown phone region: phoneRegions[1] "},
-      {{.patterns = {{.name = "ID", .regex = "a\\qb"}}}, EngineErrorKind::InvalidPattern,
+      {{.patterns = {{.name = "ID", .regex = "a\\qb"}}},
+       EngineErrorKind::InvalidPattern,
        "Invalid pattern: patterns.ID does not compile at offset 1: unsupported escape"},
-      {{.patterns = {{.name = "OPT", .regex = "x?"}}}, EngineErrorKind::InvalidPattern,
+      {{.patterns = {{.name = "OPT", .regex = "x?"}}},
+       EngineErrorKind::InvalidPattern,
        "Invalid pattern: patterns.OPT can match the empty string"},
   };
   for (const Case& c : cases) {
@@ -87,12 +91,11 @@ TEST(OptInDetector, ARefusedCandidateLeavesWhatFollowsToBeFound) {
 }
 
 TEST(OptInDetector, ACallersPatternIsCheckedAndLooksForItsContextWordsBefore) {
-  const EntityDetector d = detector_of({.patterns = {
-                                            {.name = "MRN", .regex = "\\b\\d{10}\\b", .context = {"patient", "MRN"}},
-                                            {.name = "ACCOUNT",
-                                             .regex = "\\b\\d{4}( ?\\d{4}){3}\\b",
-                                             .validation = CandidateValidation::Luhn},
-                                        }});
+  const EntityDetector d = detector_of(
+      {.patterns = {
+           {.name = "MRN", .regex = "\\b\\d{10}\\b", .context = {"patient", "MRN"}},
+           {.name = "ACCOUNT", .regex = "\\b\\d{4}( ?\\d{4}){3}\\b", .validation = CandidateValidation::Luhn},
+       }});
   const std::vector<std::pair<std::string, std::vector<Found>>> cases = {
       {"PATIENT 4829104821", {{"MRN", "4829104821"}}},
       {"mrn:4829104821", {{"MRN", "4829104821"}}},
@@ -116,7 +119,8 @@ TEST(OptInDetector, AMaskStreamHoldsAPrivateKeyBlockUntilItEnds) {
   ASSERT_TRUE(made.ok());
   const auto anonymizer = std::make_shared<const Anonymizer>(std::move(made).value());
   const std::string text =
-      "from jo@x.io\n-----BEGIN RSA PRIVATE KEY-----\nMIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lgOEePzNm0tRgeLezV6ffAt0gun\n"
+      "from jo@x.io\n-----BEGIN RSA PRIVATE "
+      "KEY-----\nMIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lgOEePzNm0tRgeLezV6ffAt0gun\n"
       "VTLw7onLRnrq0/IzW7yWR7QkrmBL7jTKEn5u+qKhbwKfBstIs+bMY2Zkp18gnTxK\n-----END RSA PRIVATE KEY-----\nbye\n";
   const std::string whole = labels_only(anonymizer->anonymize(text).value().anonymized_text);
   ASSERT_EQ(whole, "from <EMAIL>\n<SECRET>\nbye\n");
