@@ -62,7 +62,7 @@ const sections = [
   ].join('\n'),
 ];
 const examplesWanted = Math.max(args.show, 1);
-sections.push(renderRecall(measureRecall(makeSamples(args.seed), columns, { examplesWanted }), { show: args.show }));
+sections.push(renderRecall(measureRecall(makeSamples(args.seed), columns, { examplesWanted }), { show: args.show, recognizersPresent: columns[1] !== null }));
 sections.push(renderFalsePositives(measureFalsePositives(makeCleanCorpus(args.seed), columns, { examplesWanted }), { show: args.show }));
 if (args.systemCorpus) sections.push(renderSystemCorpus(measureSystemCorpus(readSystemCorpus(repoRoot), columns)));
 if (args.speed) sections.push(renderSpeed(measureSpeed(here, args.cpu)));

@@ -8,11 +8,13 @@ import { NONE, fixed, table, verdict } from './table.mjs';
 const NAMES = ['new Anonymizer', 'createAnonymizer'];
 const shares = (t) => (t ? `${fixed(percent(t.full, t.total))} / ${fixed(percent(t.partial, t.total))} / ${fixed(percent(t.missed, t.total))}` : NONE);
 
-function summary(rows) {
+// A kind that createAnonymizer refused fails its target.
+function summary(rows, recognizersPresent) {
   const body = rows.map((r) => {
     const [exact, recognizers] = r.cells;
     const judged = r.kind === 'phone' ? `${r.values} (${r.rejected} not in plan, left out)` : String(r.values);
-    return [r.kind, judged, r.samples, shares(exact), shares(recognizers), `≥ ${FULL_TARGETS[r.kind]} % full, 0 % partial`, verdict(recallVerdict(r.kind, recognizers))];
+    const pass = recognizersPresent && !recognizers ? false : recallVerdict(r.kind, recognizers);
+    return [r.kind, judged, r.samples, shares(exact), shares(recognizers), `≥ ${FULL_TARGETS[r.kind]} % full, 0 % partial`, verdict(pass)];
   });
   return table(['kind', 'values', 'samples', `${NAMES[0]} % full / partial / missed`, `${NAMES[1]} % full / partial / missed`, 'target', ''], body);
 }
@@ -59,14 +61,14 @@ function examples(rows, show) {
   return out.length ? out.join('\n') : 'none';
 }
 
-export function renderRecall(rows, { show }) {
+export function renderRecall(rows, { show, recognizersPresent }) {
   const url = rows.find((r) => r.kind === 'url');
   const recognizersUrl = url?.cells[1] ?? null;
   const delimiterRuns = recognizersUrl ? urlOverruns(recognizersUrl) : null;
   const parts = [
     '## Values found',
     'Each value in each of the contexts; full: every byte of it masked, partial: some bytes masked and some left in the clear, missed: none masked. Phones are judged only where libphonenumber-js finds the number valid in its region\'s plan.',
-    summary(rows),
+    summary(rows, recognizersPresent),
     `URLs run past a ${URL_DELIMITED_CONTEXTS.join('/')} delimiter: ${NAMES[0]} ${urlOverruns(url?.cells[0])}, ${NAMES[1]} ${delimiterRuns ?? NONE} (target 0) ${verdict(zeroVerdict(delimiterRuns))}`,
   ];
   NAMES.forEach((name, i) => {
