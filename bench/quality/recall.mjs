@@ -1,5 +1,5 @@
 // Runs every sample through each constructor that covers its kind and
-// tallies the judge's outcomes per kind and per context, the entities that
+// tallies the judge's outcomes per kind, context and variant, the entities that
 // ran past the value's end, and a few failing samples for tuning, each of
 // another variant of the value.
 import { OUTCOMES, judgeValue } from './judge.mjs';
@@ -7,7 +7,7 @@ import { OUTCOMES, judgeValue } from './judge.mjs';
 const emptyCounts = () => Object.fromEntries(OUTCOMES.map((o) => [o, 0]));
 
 function tallySamples(anonymizer, samples, examplesWanted) {
-  const tally = { ...emptyCounts(), total: 0, byContext: {}, overrunByContext: {}, examples: { partial: [], missed: [] } };
+  const tally = { ...emptyCounts(), total: 0, byContext: {}, byVariant: {}, overrunByContext: {}, examples: { partial: [], missed: [] } };
   const shownVariants = { partial: new Set(), missed: new Set() };
   for (const s of samples) {
     const { entities } = anonymizer.anonymize(s.text);
@@ -15,6 +15,7 @@ function tallySamples(anonymizer, samples, examplesWanted) {
     tally[outcome]++;
     tally.total++;
     (tally.byContext[s.context] ??= emptyCounts())[outcome]++;
+    (tally.byVariant[s.locale ? `${s.locale} ${s.variant}` : s.variant] ??= emptyCounts())[outcome]++;
     if (overrun) tally.overrunByContext[s.context] = (tally.overrunByContext[s.context] ?? 0) + 1;
     const examples = tally.examples[outcome];
     if (examples && examples.length < examplesWanted && !shownVariants[outcome].has(s.variant)) {

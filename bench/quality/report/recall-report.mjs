@@ -45,6 +45,23 @@ function overruns(rows, columns) {
   return table(['kind', 'constructor', ...contexts], body);
 }
 
+// The variants of each kind least often masked fully, worst first.
+function worstVariants(rows, show) {
+  const out = [];
+  for (const r of rows) {
+    r.cells.forEach((t, i) => {
+      if (!t) return;
+      const failing = Object.entries(t.byVariant)
+        .map(([variant, c]) => ({ variant, full: percent(c.full, c.full + c.partial + c.missed), partial: c.partial }))
+        .filter((v) => v.full < 100)
+        .sort((a, b) => a.full - b.full || (a.variant < b.variant ? -1 : 1))
+        .slice(0, show);
+      if (failing.length) out.push(`- ${r.kind}, ${NAMES[i]}: ${failing.map((v) => `${v.variant} ${fixed(v.full, 0)} %${v.partial ? ` (${v.partial} p)` : ''}`).join('; ')}`);
+    });
+  }
+  return out.length ? out.join('\n') : 'none';
+}
+
 function examples(rows, show) {
   const out = [];
   for (const r of rows) {
@@ -76,6 +93,9 @@ export function renderRecall(rows, { show, recognizersPresent }) {
     if (t) parts.push(`### ${name}: % full per context ("p": partial samples)`, t);
   });
   parts.push('### Entities that ran past the value\'s end, per context', overruns(rows, NAMES));
-  if (show > 0) parts.push(`### Samples not fully masked (up to ${show} per kind and outcome)`, examples(rows, show));
+  if (show > 0) {
+    parts.push(`### Variants least often masked fully (up to ${show} per kind; % full)`, worstVariants(rows, show));
+    parts.push(`### Samples not fully masked (up to ${show} per kind and outcome)`, examples(rows, show));
+  }
   return parts.join('\n\n');
 }
