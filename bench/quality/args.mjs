@@ -1,14 +1,14 @@
 // The command line of `npm run bench:quality`.
 
+const DEFAULTS = { seed: 20240517, show: 0, systemCorpus: false, speed: true, build: true, cpu: null, help: false };
+
 export const USAGE = `usage: npm run bench:quality [-- options]
-  --seed N          seed of every generator (default 20240517)
+  --seed N          seed of every generator (default ${DEFAULTS.seed})
   --show N          print up to N samples per kind that were not fully masked, and false positives
   --system-corpus   also count number types in real text on this machine (read, never kept)
   --no-speed        leave out the throughput measurement (the rest of the output is then fixed by the seed)
   --no-build        use the addon as built, without rebuilding it first
   --cpu N           the core the throughput is measured on (default: the last one this process may use)`;
-
-const DEFAULTS = { seed: 20240517, show: 0, systemCorpus: false, speed: true, build: true, cpu: null };
 
 function integer(value, option) {
   const n = Number(value);
@@ -26,6 +26,7 @@ export function parseArgs(argv) {
     else if (a === '--system-corpus') args.systemCorpus = true;
     else if (a === '--no-speed') args.speed = false;
     else if (a === '--no-build') args.build = false;
+    else if (a === '--help') args.help = true;
     else throw new Error(`unknown option ${a}\n${USAGE}`);
   }
   return args;

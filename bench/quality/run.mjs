@@ -28,7 +28,7 @@ try {
   console.error(error.message);
   process.exit(2);
 }
-if (process.argv.includes('--help')) {
+if (args.help) {
   console.log(USAGE);
   process.exit(0);
 }
