@@ -16,7 +16,12 @@ export function makeUrls(seed) {
     const faker = seededFaker(code, deriveSeed(seed, 'url', code));
     const host = () => `${faker.helpers.arrayElement(['', 'www.', 'shop.', 'portal.'])}${faker.internet.domainWord()}.${faker.helpers.arrayElement(tlds)}`;
     const scheme = () => faker.helpers.arrayElement(['https', 'https', 'http']);
-    const segment = () => faker.helpers.slugify(faker.word.noun()).toLowerCase();
+    // Slugs of the locale's words; words slugify cannot spell (Chinese,
+    // Korean) stay as they are, as such paths are written.
+    const segment = () => {
+      const word = faker.word.noun();
+      return faker.helpers.slugify(word).toLowerCase() || word.replace(/\s+/g, '-');
+    };
     const path = () => Array.from({ length: faker.number.int({ min: 1, max: 3 }) }, segment).join('/');
     const [language, qualifier] = WIKIPEDIA[code];
     const FORMS = {
