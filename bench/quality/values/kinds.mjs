@@ -4,7 +4,8 @@
 import { makeCards } from './card.mjs';
 import { makeEmails } from './email.mjs';
 import { makeIbans } from './iban.mjs';
-import { makeIpv4s, makeIpv6s } from './ip.mjs';
+import { makeIpv4s } from './ipv4.mjs';
+import { makeIpv6s } from './ipv6.mjs';
 import { makeMacs } from './mac.mjs';
 import { makePhones } from './phone.mjs';
 import { makeSecrets } from './secret.mjs';
