@@ -84,7 +84,7 @@ export function renderRecall(rows, { show, recognizersPresent }) {
   const delimiterRuns = recognizersUrl ? urlOverruns(recognizersUrl) : null;
   const parts = [
     '## Values found',
-    'Each value in each of the contexts; full: every byte of it masked, partial: some bytes masked and some left in the clear, missed: none masked. Phones are judged only where libphonenumber-js finds the number valid in its region\'s plan.',
+    'Each value in each of the contexts; full: every byte of it masked, partial: some bytes masked and some left in the clear, missed: none masked. Phones are judged only where libphonenumber-js finds the number valid in its own locale\'s plan, with no trunk 0 left after +CC.',
     summary(rows, recognizersPresent),
     `URLs run past a ${URL_DELIMITED_CONTEXTS.join('/')} delimiter: ${NAMES[0]} ${urlOverruns(url?.cells[0])}, ${NAMES[1]} ${delimiterRuns ?? NONE} (target 0) ${verdict(zeroVerdict(delimiterRuns))}`,
   ];

@@ -3,7 +3,7 @@
 // people write: +CC, a space, the national number without its trunk 0.
 // libphonenumber-js only judges which of them exist in their region's
 // numbering plan; the rest are counted, then set aside.
-import { isValidPhoneNumber } from 'libphonenumber-js/max';
+import { parsePhoneNumberFromString } from 'libphonenumber-js/max';
 
 import { LOCALES, deriveSeed, seededFaker } from '../locales.mjs';
 
@@ -21,6 +21,16 @@ function international(national, region) {
   return `+${CALLING_CODES[region]} ${rest}`;
 }
 
+// Valid alone is not enough: faker writes some numbers that parse as
+// another country's ("(00644) 4103438" is New Zealand's, dialled from
+// Germany) or keep a trunk 0 after the calling code ("+490734737127"),
+// which the plan's international form drops.
+function validInPlan(value, region) {
+  const parsed = parsePhoneNumberFromString(value, region);
+  if (!parsed?.isValid() || parsed.countryCallingCode !== CALLING_CODES[region]) return false;
+  return !value.startsWith('+') || value.replace(/\D/g, '') === parsed.countryCallingCode + parsed.nationalNumber;
+}
+
 export function makePhones(seed) {
   const values = [];
   const rejected = [];
@@ -34,7 +44,7 @@ export function makePhones(seed) {
       const forms = [{ value: written, variant: style }];
       if (!written.startsWith('+')) forms.push({ value: international(written, region), variant: `${style} as +${CALLING_CODES[region]}` });
       for (const form of forms) {
-        const valid = isValidPhoneNumber(form.value, region);
+        const valid = validInPlan(form.value, region);
         (valid ? values : rejected).push({ ...form, locale: code });
         if (valid) kept++;
       }
