@@ -1,21 +1,12 @@
 #include "detection/custom_pattern_filter.hpp"
 
+#include "detection/context_words.hpp"
 #include "recognizers/iban.hpp"
 #include "recognizers/luhn.hpp"
-#include "unicode/unicode.hpp"
-#include "unicode/utf8.hpp"
 
 namespace textveil::detection {
 
 namespace {
-
-bool word_at(std::string_view text, std::size_t pos) {
-  return pos < text.size() && unicode::is_word_character(unicode::decode_utf8(text, pos).code_point);
-}
-
-bool word_before(std::string_view text, std::size_t pos) {
-  return pos > 0 && unicode::is_word_character(unicode::decode_utf8_before(text, pos).code_point);
-}
 
 // A caller's pattern may match without bound, so a refused match is passed
 // whole: the scan goes on at its end.
@@ -40,24 +31,8 @@ class CustomPatternFilter final : public CandidateFilter {
 
 }  // namespace
 
-bool context_precedes(std::string_view text, std::size_t start, const std::vector<std::string>& lowered_words) {
-  std::size_t from = start > kContextWindowBytes ? start - kContextWindowBytes : 0;
-  while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  const std::string window = unicode::to_lower_full(text.substr(from, start - from));
-  for (const std::string& word : lowered_words) {
-    for (std::size_t at = window.find(word); at != std::string::npos; at = window.find(word, at + 1)) {
-      // The window's own first character has nothing before it to glue to.
-      if (!word_before(window, at) && !word_at(window, at + word.size())) return true;
-    }
-  }
-  return false;
-}
-
 std::shared_ptr<const CandidateFilter> custom_pattern_filter(const CustomPatternOptions& pattern) {
-  std::vector<std::string> lowered;
-  for (const std::string& word : pattern.context) {
-    if (!word.empty()) lowered.push_back(unicode::to_lower_full(word));
-  }
+  std::vector<std::string> lowered = lowered_words(pattern.context);
   if (pattern.validation == CandidateValidation::None && lowered.empty()) return nullptr;
   return std::make_shared<const CustomPatternFilter>(pattern.validation, std::move(lowered));
 }

@@ -14,8 +14,4 @@ namespace textveil::detection {
 // Null when the pattern has neither a check nor context words.
 std::shared_ptr<const CandidateFilter> custom_pattern_filter(const CustomPatternOptions& pattern);
 
-// Whether one of `lowered_words` occurs as a whole word in the
-// kContextWindowBytes before `start` (compared lower-cased).
-bool context_precedes(std::string_view text, std::size_t start, const std::vector<std::string>& lowered_words);
-
 }  // namespace textveil::detection
