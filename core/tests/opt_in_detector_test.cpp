@@ -79,8 +79,17 @@ TEST(OptInDetector, CallersPatternsWinTiesThenRecognizersInTheirOrder) {
 TEST(OptInDetector, ARefusedCandidateLeavesWhatFollowsToBeFound) {
   const EntityDetector d = detector_of({.recognizers = {"phone", "credit_card"}});
   const std::vector<std::pair<std::string, std::vector<Found>>> cases = {
-      // The candidate runs on over a count; the number before it is taken.
-      {"call 415 555 0178 10 times", {{"phone", "415 555 0178"}}},
+      // The candidate runs on over a count; the number before it is taken
+      // where the count is joined otherwise than the number's own groups.
+      {"call 415-555-0178 10 times", {{"phone", "415-555-0178"}}},
+      {"call 415 555 0178 10 times", {}},
+      // Bare digits are a phone only after a word that says so.
+      {"phone_number=4155550178", {{"phone", "4155550178"}}},
+      {"携帯電話4155550178まで", {{"phone", "4155550178"}}},
+      {"epoch 4155550178", {}},
+      // Pieces of versions, decimals and addresses are no numbers.
+      {"kVersion 18.5.754.203", {}},
+      {"pi is 6.154937 or 26.27.11", {}},
       {"415-555-0178/415-555-0179", {{"phone", "415-555-0178"}, {"phone", "415-555-0179"}}},
       // A quantity before a card: the card inside the longer run is found.
       {"2 4111 1111 1111 1111", {{"creditcard", "4111 1111 1111 1111"}}},
@@ -99,7 +108,8 @@ TEST(OptInDetector, ACallersPatternIsCheckedAndLooksForItsContextWordsBefore) {
   const std::vector<std::pair<std::string, std::vector<Found>>> cases = {
       {"PATIENT 4829104821", {{"MRN", "4829104821"}}},
       {"mrn:4829104821", {{"MRN", "4829104821"}}},
-      {"patients' 4829104821", {}},  // a longer word is not the context word
+      {"patientId=4829104821", {{"MRN", "4829104821"}}},  // a word that begins with one counts
+      {"outpatient 4829104821", {}},                      // one glued to letters before does not
       {"invoice 4829104821", {}},
       {"4111 1111 1111 1111", {{"ACCOUNT", "4111 1111 1111 1111"}}},
       {"4111 1111 1111 1112", {}},

@@ -24,6 +24,9 @@ struct BuiltPatterns {
   std::string iban = iban_candidate_pattern();
 };
 
+// Nine digits alone are as often an ID; an SSN is named before it.
+constexpr std::string_view kSsnContextWords[] = {"ssn", "social security", "social sec", "ss#", "ss no", "taxpayer"};
+
 std::array<RecognizerRow, 9> make_rows(const BuiltPatterns& p) {
   using enum AfterRefusal;
   return {{
@@ -35,7 +38,7 @@ std::array<RecognizerRow, 9> make_rows(const BuiltPatterns& p) {
       {"mac_address", kMacCandidatePattern, is_mac_address, kMacCandidateMaxBytes, SkipRun, {}},
       {"ipv6", kIpv6CandidatePattern, is_ipv6_address, kIpv6CandidateMaxBytes, SkipRun, {}},
       {"ip_address", kIpv4CandidatePattern, is_ipv4_address, kIpv4CandidateMaxBytes, SkipRun, {}},
-      {"ssn", kSsnCandidatePattern, is_issuable_ssn, kSsnCandidateMaxBytes, RetryInside, {}},
+      {"ssn", kSsnCandidatePattern, is_issuable_ssn, kSsnCandidateMaxBytes, RetryInside, {}, kSsnContextWords},
   }};
 }
 

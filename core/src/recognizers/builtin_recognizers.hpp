@@ -32,6 +32,9 @@ struct RecognizerRow {
   std::size_t max_candidate_bytes;  // no match is longer
   AfterRefusal after_refusal;
   std::string_view multi_line_opener;  // what a value spanning lines starts with; empty: none does
+  // A candidate of digits alone counts only after one of these words
+  // (compared lower-cased, at a word's start); empty: it always counts.
+  std::span<const std::string_view> bare_digits_context = {};
 };
 
 // In tie order (when two recognizers match at one start, the earlier row

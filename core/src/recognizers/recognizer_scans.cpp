@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "detection/context_words.hpp"
 #include "recognizers/builtin_recognizers.hpp"
 #include "recognizers/phone_numbers.hpp"
 
@@ -15,41 +16,92 @@ namespace {
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
+bool all_digits(std::string_view text) noexcept { return std::all_of(text.begin(), text.end(), is_digit); }
+
+// A bare run of digits is a count, an ID, a hash or a time as often as a
+// number of this kind: it counts only after a word that names the kind.
+class BareDigitsContext {
+ public:
+  explicit BareDigitsContext(std::span<const std::string_view> words) {
+    for (std::string_view word : words) words_.emplace_back(word);
+    words_ = detection::lowered_words(words_);
+  }
+  bool allows(std::string_view text, std::size_t start, std::string_view value) const {
+    return words_.empty() || !all_digits(value) || detection::context_precedes(text, start, words_);
+  }
+
+ private:
+  std::vector<std::string> words_;
+};
+
+// Words before a phone number written without separators, in the
+// languages of the plans most asked for.
+constexpr std::string_view kPhoneContextWords[] = {
+    "phone",     "tel",      "tél",  "mobile", "mob",   "cell",  "call",    "fax",
+    "contact",   "whatsapp", "sms",  "handy",  "móvil", "movil", "celular", "portable",
+    "rufnummer", "電話",     "携帯", "手机",   "电话",  "전화",  "휴대폰",  "โทร",
+};
+
 // A checked candidate is bounded, so a refused one may be retried one
 // character after its start, where a valid value inside a longer run is
 // found; or, for a run whose parts must not pass for values, at its end.
 class CheckFilter final : public detection::CandidateFilter {
  public:
-  CheckFilter(CandidateCheck check, AfterRefusal after_refusal) : check_(check), after_refusal_(after_refusal) {}
+  explicit CheckFilter(const RecognizerRow& row)
+      : check_(row.check), after_refusal_(row.after_refusal), context_(row.bare_digits_context) {}
   std::optional<std::size_t> accepted_end(std::string_view text, std::size_t start, std::size_t end) const override {
-    return check_(text.substr(start, end - start)) ? std::optional(end) : std::nullopt;
+    const std::string_view candidate = text.substr(start, end - start);
+    if (!check_(candidate) || !context_.allows(text, start, candidate)) return std::nullopt;
+    return end;
   }
   bool retries_inside() const noexcept override { return after_refusal_ == AfterRefusal::RetryInside; }
 
  private:
   CandidateCheck check_;
   AfterRefusal after_refusal_;
+  BareDigitsContext context_;
 };
 
 // The candidate takes every group of digits that follows with a single
-// separator; where the whole is no number, the longest prefix that ends
-// with a group and is one is taken ("call 415 555 0178 10 times").
+// separator. Where the whole is no number, a prefix that is one is taken if
+// the separator after it is one the prefix does not use ("call
+// 415-555-0178 10 times", "415-555-0178/415-555-0179"): a group joined as
+// the others are is part of the number, and leaving it in the clear would
+// be a partial mask.
 class PhoneFilter final : public detection::CandidateFilter {
  public:
-  explicit PhoneFilter(PhoneValidator validator) : validator_(std::move(validator)) {}
+  explicit PhoneFilter(PhoneValidator validator)
+      : validator_(std::move(validator)), context_(std::span<const std::string_view>(kPhoneContextWords)) {}
   std::optional<std::size_t> accepted_end(std::string_view text, std::size_t start, std::size_t end) const override {
     const std::string_view candidate = text.substr(start, end - start);
-    for (std::size_t length = candidate.size(); length > 0; --length) {
-      const bool group_ends_here = length == candidate.size() || !is_digit(candidate[length]);
-      if (!is_digit(candidate[length - 1]) || !group_ends_here) continue;
-      if (validator_.valid(candidate.substr(0, length))) return start + length;
+    if (candidate.front() != '+' && continues_a_number(text, start)) return std::nullopt;
+    if (validator_.valid(candidate)) return accepted(text, start, candidate);
+    for (std::size_t length = candidate.size() - 1; length > 0; --length) {
+      if (!is_digit(candidate[length - 1]) || is_digit(candidate[length])) continue;
+      const std::string_view prefix = candidate.substr(0, length);
+      if (prefix.find(candidate[length]) != std::string_view::npos) continue;
+      if (validator_.valid(prefix)) return accepted(text, start, prefix);
     }
     return std::nullopt;
   }
   bool retries_inside() const noexcept override { return true; }
 
  private:
+  std::optional<std::size_t> accepted(std::string_view text, std::size_t start, std::string_view number) const {
+    if (!context_.allows(text, start, number)) return std::nullopt;
+    return start + number.size();
+  }
+  // After a digit and a dot, hyphen or colon: the rest of a version, a
+  // date, a time, an address or a decimal ("18.5.754.203"), whose start
+  // the candidate's \b passed over.
+  static bool continues_a_number(std::string_view text, std::size_t start) {
+    if (start < 2 || !is_digit(text[start - 2])) return false;
+    const char before = text[start - 1];
+    return before == '.' || before == '-' || before == ':';
+  }
+
   PhoneValidator validator_;
+  BareDigitsContext context_;
 };
 
 // Each candidate pattern compiled once per process, shared by every
@@ -112,7 +164,7 @@ Result<std::vector<RecognizerScan>, EngineError> recognizer_scans(const Detector
     if (!selected(rows[i].selecting_name)) continue;
     TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_once(compiled[i], rows[i].pattern));
     std::shared_ptr<const detection::CandidateFilter> filter;
-    if (rows[i].check != nullptr) filter = std::make_shared<const CheckFilter>(rows[i].check, rows[i].after_refusal);
+    if (rows[i].check != nullptr) filter = std::make_shared<const CheckFilter>(rows[i]);
     std::optional<EntityDetector::MultiLineShape> multi_line;
     if (!rows[i].multi_line_opener.empty()) {
       multi_line = EntityDetector::MultiLineShape{rows[i].multi_line_opener, rows[i].max_candidate_bytes};
