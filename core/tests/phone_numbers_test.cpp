@@ -153,9 +153,32 @@ TEST(PhoneRecognizer, RejectsOtherNumbersWrittenLikePhones) {
   Regions all;
   for (const CountryNumbers& c : kCountryNumbers) all.push_back(c.region);
   const char* const others[] = {
-      "2024-01-15", "15.01.2024",   "01/15/2024",           "2024/01/15",    "10:22:33",
-      "1.2.3.4",    "7.76.999.528", "192.168.10.20",        "10.0.0.1",      "211-227 (2003)",
-      "2010-2015",  "123456",       "12345678901234567890", "1234567890123", "v 2.10.3 build 4412",
+      "2024-01-15",
+      "15.01.2024",
+      "01/15/2024",
+      "2024/01/15",
+      "10:22:33",
+      "1.2.3.4",
+      "7.76.999.528",
+      "192.168.10.20",
+      "10.0.0.1",
+      "211-227 (2003)",
+      "2010-2015",
+      "123456",
+      "12345678901234567890",
+      "1234567890123",
+      "v 2.10.3 build 4412",
+      // a decimal, a version, identifiers led by a year, dates with an hour
+      // after them, a count beside a long run, a year and a day
+      "6.154937",
+      "26.27.11",
+      "CVE-2021-49289",
+      "bug 2019-918379",
+      "2023-02-09 06:12",
+      "20230421 03:00",
+      "06/2024 05:00",
+      "4256315368 512-byte blocks",
+      "2019 21:58",
   };
   for (const char* text : others) {
     EXPECT_EQ(phones_in(text, all), std::vector<std::string_view>{}) << text;

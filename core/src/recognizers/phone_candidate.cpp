@@ -16,6 +16,7 @@ bool starts_extension(char c) { return c == 'x' || c == 'X' || c == 'e' || c == 
 // longer runs are mostly counts, dates and IDs.
 constexpr std::size_t kMinBareDigits = 9;
 constexpr std::size_t kMaxBareDigits = 12;
+constexpr std::size_t kMinNationalDigits = 7;
 
 int group_value(std::string_view digits) {
   int v = 0;
@@ -38,9 +39,12 @@ struct Groups {
   }
 };
 
-// 2024-01-15, 15.01.2024, 01/15/2024: three groups, one separator.
+// 2024-01-15, 15.01.2024, 01/15/2024: three groups, one separator; also
+// when more follow another way (the hour of 2023-02-09 06:12), but not
+// 06.12.34.56.78, a French number.
 bool looks_like_date(const PhoneCandidate& c, const Groups& g) {
-  if (c.group_count != 3 || c.separators[0] != c.separators[1]) return false;
+  if (c.group_count < 3 || c.separators[0] != c.separators[1]) return false;
+  if (c.group_count > 3 && c.separators[2] == c.separators[0]) return false;
   const char s = c.separators[0];
   if (s != '-' && s != '.' && s != '/') return false;
   const std::size_t a = c.group_lengths[0], b = c.group_lengths[1], y = c.group_lengths[2];
@@ -50,14 +54,16 @@ bool looks_like_date(const PhoneCandidate& c, const Groups& g) {
   return false;
 }
 
-// 1.2.3.4, 7.76.999.528, 192.168.0.1; but not 01.23.45.67.89, as French
-// numbers are written.
+// 1.2.3.4, 7.76.999.528, 192.168.0.1, a decimal 6.154937, a version
+// 26.27.11; but not 01.23.45.67.89, as French numbers are written, nor
+// 415.555.0178.
 bool looks_like_dotted_quad(const PhoneCandidate& c, const Groups& g) {
-  if (c.group_count < 3 || !g.separators_all('.')) return false;
+  if (c.group_count < 2 || !g.separators_all('.')) return false;
+  if (c.group_count == 2) return true;
   const auto lengths = std::span(c.group_lengths).first(c.group_count);
   const bool short_groups = std::all_of(lengths.begin(), lengths.end(), [](std::uint8_t n) { return n <= 3; });
   const bool pairs = std::all_of(lengths.begin(), lengths.end(), [](std::uint8_t n) { return n == 2; });
-  return short_groups && !pairs;
+  return short_groups && (!pairs || c.group_count < 4);
 }
 
 // 211-227, 2010-2015: two groups of one length, rising. A group led by 0
@@ -66,6 +72,28 @@ bool looks_like_range(const PhoneCandidate& c, const Groups& g) {
   if (c.group_count != 2 || c.group_lengths[0] != c.group_lengths[1]) return false;
   const std::string_view first = g.at(0), second = g.at(1);
   return first.size() <= 4 && first[0] != '0' && second > first;
+}
+
+bool is_year(int value) { return value >= 1950 && value <= 2049; }
+
+// 2021-49289, 2019-918379: a year and a hyphen lead an identifier (a CVE,
+// a bug, an invoice); 20230421 03 and 06/2024 05 are a date and an hour.
+bool starts_with_year(const PhoneCandidate& c, const Groups& g) {
+  if (c.group_count < 2) return false;
+  const std::string_view first = g.at(0);
+  if (first.size() == 4 && c.separators[0] == '-') return is_year(group_value(first));
+  if (first.size() == 8) {
+    return is_year(group_value(first.substr(0, 4))) &&
+           day_and_month(group_value(first.substr(6, 2)), group_value(first.substr(4, 2)));
+  }
+  return first.size() <= 2 && c.separators[0] == '/' && g.at(1).size() == 4 && is_year(group_value(g.at(1)));
+}
+
+// 4256315368 512: numbers split into groups keep them short; a run of nine
+// digits or more beside another group is an ID or a count next to one.
+bool has_long_group(const PhoneCandidate& c) {
+  const auto lengths = std::span(c.group_lengths).first(c.group_count);
+  return c.group_count > 1 && std::any_of(lengths.begin(), lengths.end(), [](std::uint8_t n) { return n > 8; });
 }
 
 }  // namespace
@@ -106,9 +134,13 @@ std::optional<PhoneCandidate> parse_phone_candidate(std::string_view candidate) 
 bool looks_like_other_number(const PhoneCandidate& c) {
   if (c.plus || c.group_count == 0) return false;
   if (!c.has_separator()) return c.digit_count < kMinBareDigits || c.digit_count > kMaxBareDigits;
+  // Six digits with a separator are a time, a year and a day, a count
+  // beside another: national numbers written out are longer.
+  if (c.digit_count < kMinNationalDigits) return true;
   if (c.paren_offset) return false;
   const Groups g{c};
-  return looks_like_date(c, g) || looks_like_dotted_quad(c, g) || looks_like_range(c, g);
+  return looks_like_date(c, g) || looks_like_dotted_quad(c, g) || looks_like_range(c, g) || has_long_group(c) ||
+         starts_with_year(c, g);
 }
 
 }  // namespace textveil::recognizers
