@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecognizerCase{"SentenceEnd", "Write to jane@example.com.", {"jane@example.com"}},
                       RecognizerCase{"Label", "email: jane@example.com", {"jane@example.com"}},
                       RecognizerCase{"Json", R"({"k":"jane@example.com","n":1})", {"jane@example.com"}},
-                      RecognizerCase{"KeyValue", "email=jane@example.com&x=1", {"jane@example.com"}},
+                      RecognizerCase{"KeyValue", "email: jane@example.com&x=1", {"jane@example.com"}},
+                      // '=' may be part of a local part (Arnould=Chevalier@…), so a
+                      // key glued by it is masked with the address.
+                      RecognizerCase{"KeyGluedByEquals", "email=jane@example.com&x=1", {"email=jane@example.com"}},
+                      RecognizerCase{"Specials", "to Berkay&Schwandke22@gmail.com.", {"Berkay&Schwandke22@gmail.com"}},
                       RecognizerCase{"MarkdownMailto", "[mail](mailto:jane@example.com)", {"jane@example.com"}},
                       RecognizerCase{"Csv", "a,jane@example.com,b", {"jane@example.com"}},
                       RecognizerCase{"AngleBrackets", "Jane <jane@example.com>", {"jane@example.com"}},

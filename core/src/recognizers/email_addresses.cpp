@@ -17,11 +17,21 @@ std::string email_candidate_pattern() {
   const std::string letters = class_body(ranges_without(spaced_without_digits, underscore));
   const std::string s = class_body(unicode::spaceless_script_letter_ranges());
 
-  const std::string local = R"((\b[)" + w + "][" + w + R"(.'%+\-]*|[)" + s + "][" + s + R"(0-9.%+_\-]*))";
+  // The local part may hold every character RFC 5322 allows unquoted, so
+  // none is left in the clear (Berkay&Schwandke@…, Arnould=Chevalier@…);
+  // punctuation may start it, but not '=' or '|' (a key or a column before
+  // the address) nor a quote or backtick (the text around it). So a key
+  // glued by '=' (email=jane@…) is masked with the address: which of the
+  // two was meant cannot be told, and masking more leaves nothing out.
+  const std::string lead = R"(!#$%&*+/?^{}~\-)";
+  const std::string atext = lead + R"(=|.'`)";
+  const std::string local =
+      R"((\b[)" + w + "]|[" + lead + "])[" + w + atext + R"(]*|[)" + s + "][" + s + R"(0-9.%+_\-]*)";
+  const std::string local_group = "(" + local + ")";
   const std::string label = "([" + w + "]([" + w + R"(\-]*[)" + w + "])?|[" + s + "]+)";
   // xn-- first: the letters alone would stop at "xn".
   const std::string top_label = R"((xn\-\-[a-z0-9\-]*[a-z0-9]\b|[)" + letters + R"(]{2,}\b|[)" + s + "]{2,})";
-  return local + "@(" + label + R"(\.)+)" + top_label;
+  return local_group + "@(" + label + R"(\.)+)" + top_label;
 }
 
 }  // namespace textveil::recognizers
