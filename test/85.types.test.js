@@ -7,7 +7,7 @@ const path = require('node:path');
 // The declarations keep copies of the engine's table of types and of the
 // binding's error codes: they must be current.
 test('the declared type names and error codes are the addon\'s', () => {
-  const { builtinTypes } = require('../lib/builtin-types');
+  const { builtinTypes, recognizerNames } = require('../lib/builtin-types');
   const declarations = require('node:fs').readFileSync(path.join(__dirname, '..', 'index.d.ts'), 'utf8');
   const union = (name) => {
     const found = declarations.match(new RegExp(`export type ${name} =\\s*([^;]*);`));
@@ -16,6 +16,7 @@ test('the declared type names and error codes are the addon\'s', () => {
   };
   assert.deepEqual(union('EntityTypeName'), builtinTypes.map((row) => row.name).sort());
   assert.deepEqual(union('BuiltinEntityType'), builtinTypes.map((row) => row.entityType).sort());
+  assert.deepEqual(union('RecognizerName'), [...recognizerNames].sort());
   const { errorCodes } = require('../lib/load-addon').loadAddon().internals;
   assert.deepEqual(union('AnonymizerErrorCode'), [...errorCodes].sort());
 });
