@@ -10,7 +10,7 @@ const textveil = require(root);
 const { Anonymizer } = textveil;
 
 async function main() {
-  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'toStringOffsets'];
+  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'];
   assert.deepEqual(Object.keys(textveil), names);
   const esm = await import(path.join(root, 'index.mjs'));
   for (const name of names) assert.equal(esm[name], textveil[name], name);
@@ -26,6 +26,12 @@ async function main() {
   assert.equal(anonymizer.deanonymize(result.anonymizedText, result.mapping), text);
   assert.deepEqual(textveil.toStringOffsets(text, result.entities).map(({ start, end }) => text.slice(start, end)),
     ['café', 'bob@example.com', '4111111111111111']);
+
+  const recognizing = textveil.createAnonymizer({ entities: ['phone', 'iban'], phoneRegions: ['de'] });
+  assert.deepEqual(
+    recognizing.anonymize('Tel. (030) 901820, IBAN DE89 3704 0044 0532 0130 00').entities.map((e) => e.entityType),
+    ['phone', 'iban'],
+  );
 
   const later = await anonymizer.anonymizeWithCustomAsync(text, { org: ['café'] });
   assert.deepEqual(later.entities, result.entities);
