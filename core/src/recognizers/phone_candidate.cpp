@@ -98,37 +98,45 @@ bool has_long_group(const PhoneCandidate& c) {
 
 }  // namespace
 
-std::optional<PhoneCandidate> parse_phone_candidate(std::string_view candidate) {
-  PhoneCandidate c;
-  bool in_group = false;
-  for (std::size_t i = 0; i < candidate.size(); ++i) {
-    const char ch = candidate[i];
-    if (is_digit(ch)) {
-      if (c.digit_count == kMaxCandidateDigits) return std::nullopt;
-      if (!in_group) {
-        if (c.group_count == kMaxCandidateGroups) return std::nullopt;
-        ++c.group_count;
-        in_group = true;
-      }
-      c.digit_bytes[c.digit_count++] = ch;
-      ++c.group_lengths[c.group_count - 1];
-      continue;
+void PhoneCandidateReader::read(char ch) {
+  if (in_extension_ || overflowed_) return;
+  PhoneCandidate& c = candidate_;
+  if (is_digit(ch)) {
+    if (c.digit_count == kMaxCandidateDigits || (!in_group_ && c.group_count == kMaxCandidateGroups)) {
+      overflowed_ = true;
+      return;
     }
-    if (starts_extension(ch)) break;
-    if (in_group) {
-      // Every non-ASCII separator is a kind of space.
-      c.separators[c.group_count - 1] = static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch;
-      in_group = false;
+    if (!in_group_) {
+      ++c.group_count;
+      in_group_ = true;
     }
-    if (ch == '+') {
-      c.plus = true;
-    } else if (ch == '(') {
-      c.paren_offset = c.digit_count;
-    } else if (ch == ')' && c.paren_offset) {
-      c.paren_length = c.digit_count - *c.paren_offset;
-    }
+    c.digit_bytes[c.digit_count++] = ch;
+    ++c.group_lengths[c.group_count - 1];
+    return;
   }
-  return c;
+  if (starts_extension(ch)) {
+    in_extension_ = true;
+    return;
+  }
+  if (in_group_) {
+    // Every non-ASCII separator is a kind of space.
+    c.separators[c.group_count - 1] = static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch;
+    in_group_ = false;
+  }
+  if (ch == '+') {
+    c.plus = true;
+  } else if (ch == '(') {
+    c.paren_offset = c.digit_count;
+  } else if (ch == ')' && c.paren_offset) {
+    c.paren_length = c.digit_count - *c.paren_offset;
+  }
+}
+
+std::optional<PhoneCandidate> parse_phone_candidate(std::string_view candidate) {
+  PhoneCandidateReader reader;
+  for (char ch : candidate) reader.read(ch);
+  if (const PhoneCandidate* parsed = reader.parsed()) return *parsed;
+  return std::nullopt;
 }
 
 bool looks_like_other_number(const PhoneCandidate& c) {

@@ -33,6 +33,23 @@ struct PhoneCandidate {
   bool has_separator() const { return group_count > 1 || paren_offset.has_value(); }
 };
 
+// Reads a candidate a byte at a time. Parsing never looks ahead, so after
+// the first n bytes it holds the parse of those n bytes: every prefix of a
+// candidate is parsed in one pass.
+class PhoneCandidateReader {
+ public:
+  void read(char ch);
+  // nullptr when the bytes read hold more digits or groups than a match of
+  // the candidate pattern can.
+  const PhoneCandidate* parsed() const { return overflowed_ ? nullptr : &candidate_; }
+
+ private:
+  PhoneCandidate candidate_;
+  bool in_group_ = false;
+  bool in_extension_ = false;  // what follows is not read
+  bool overflowed_ = false;
+};
+
 // nullopt when the candidate holds more digits or groups than a match of
 // the candidate pattern can.
 std::optional<PhoneCandidate> parse_phone_candidate(std::string_view candidate);

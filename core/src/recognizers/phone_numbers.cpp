@@ -7,7 +7,10 @@
 #include "recognizers/phone_numbers.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "recognizers/phone_candidate.hpp"
 #include "recognizers/phone_plan_regexes.hpp"
@@ -26,6 +29,39 @@ bool is_plan_number(std::size_t plan, std::string_view national) {
   return n < 32 && ((plans[plan].possible_lengths >> n) & 1u) != 0 && plan_matches_whole(plan, national);
 }
 
+// The plans of each calling code, in plan order: a candidate looks up its
+// one to three leading digits rather than comparing every plan's code.
+class PlansByCallingCode {
+ public:
+  PlansByCallingCode() {
+    for (std::size_t plan = 0; plan < plans.size(); ++plan) {
+      const std::string_view code = plans[plan].calling_code;
+      const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (code.empty() || code.size() > kMaxCallingCodeDigits || !digits) continue;  // no candidate has it
+      slots_[slot_of(code)].push_back(static_cast<std::uint16_t>(plan));
+    }
+  }
+  const std::vector<std::uint16_t>& of(std::string_view code) const { return slots_[slot_of(code)]; }
+
+ private:
+  // Codes of one length by value, the lengths one after another.
+  static std::size_t slot_of(std::string_view code) {
+    std::size_t value = 0, base = 0, size = 1;
+    for (char c : code) {
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+      base += size;
+      size *= 10;
+    }
+    return base - 1 + value;
+  }
+  std::array<std::vector<std::uint16_t>, 1110> slots_;
+};
+
+const PlansByCallingCode& plans_by_calling_code() {
+  static const PlansByCallingCode index;
+  return index;
+}
+
 // `digits` follow the international prefix; a parenthesized trunk prefix
 // right after the calling code (+44 (0)20 ...) is not dialled from abroad.
 bool international_valid(std::string_view digits, std::optional<std::size_t> paren_offset, std::size_t paren_length) {
@@ -33,8 +69,7 @@ bool international_valid(std::string_view digits, std::optional<std::size_t> par
        ++code_length) {
     const std::string_view code = digits.substr(0, code_length);
     const std::string_view rest = digits.substr(code_length);
-    for (std::size_t plan = 0; plan < plans.size(); ++plan) {
-      if (plans[plan].calling_code != code) continue;
+    for (const std::size_t plan : plans_by_calling_code().of(code)) {
       if (is_plan_number(plan, rest)) return true;
       const std::string_view trunk = plans[plan].national_prefix;
       const bool trunk_in_parens = !trunk.empty() && paren_offset == code_length && paren_length == trunk.size();
@@ -83,8 +118,10 @@ Result<PhoneValidator, std::size_t> PhoneValidator::create(std::span<const std::
 
 bool PhoneValidator::valid(std::string_view candidate) const {
   const std::optional<PhoneCandidate> parsed = parse_phone_candidate(candidate);
-  if (!parsed) return false;
-  const PhoneCandidate& c = *parsed;
+  return parsed && valid(*parsed);
+}
+
+bool PhoneValidator::valid(const PhoneCandidate& c) const {
   const std::string_view digits = c.digits();
   if (c.plus) return international_valid(digits, c.paren_offset, c.paren_length);
   if (looks_like_other_number(c)) return false;

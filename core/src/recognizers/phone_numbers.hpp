@@ -16,6 +16,8 @@
 
 namespace textveil::recognizers {
 
+struct PhoneCandidate;
+
 // An optional '+', digit groups joined by single separators (space, no-break
 // space, narrow no-break space, . - /), at most one parenthesized group
 // (the first, or the one right after +CC: +44 (0)20 ...), then an optional
@@ -44,6 +46,8 @@ class PhoneValidator {
 
   // candidate: a match of kPhoneCandidatePattern.
   bool valid(std::string_view candidate) const;
+  // The same, for a candidate already parsed.
+  bool valid(const PhoneCandidate& candidate) const;
 
  private:
   explicit PhoneValidator(std::vector<std::size_t> national_plans);
