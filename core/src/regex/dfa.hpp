@@ -48,6 +48,8 @@ class Dfa {
   }
 
   std::uint32_t start_state(bool prev_word);
+  // Whether s is a start state built so far: nothing is pending in it.
+  bool is_start(std::uint32_t s) const noexcept { return s == start_[0] || s == start_[1]; }
   // The start state of a complete DFA.
   std::uint32_t start_known(bool prev_word) const noexcept { return start_[prev_word ? 1 : 0]; }
 

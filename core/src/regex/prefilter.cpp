@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "regex/bytes16.hpp"
@@ -42,7 +43,178 @@ bool cpu_has_ssse3() {
 }
 #endif
 
+// How common a byte is in prose and logs, roughly: a set of heavier bytes
+// stops a search more often.
+unsigned byte_weight(unsigned b) {
+  if (b == ' ') return 20;
+  if (b >= 'a' && b <= 'z') return 8;
+  if (b == '.') return 8;
+  if (b == ':') return 4;
+  if (b == ',') return 3;
+  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 2;
+  return 1;
+}
+
+// A NearBytes prefilter whose set is too common, or whose bytes lie too far
+// into a match, skips too little to pay for itself.
+constexpr unsigned kMaxNearWeight = 40;
+constexpr std::size_t kMaxNearOffset = 64;
+constexpr std::size_t kNoBound = static_cast<std::size_t>(-1);
+
+// The most bytes a match of n spans; kNoBound without a bound.
+std::size_t max_bytes(const Node& n) {
+  switch (n.kind) {
+    case Node::Kind::Empty:
+    case Node::Kind::WordBoundary: return 0;
+    case Node::Kind::Chars: {
+      if (n.chars.empty()) return 0;
+      const char32_t last = n.chars.ranges().back().last;
+      return last < 0x80 ? 1 : last < 0x800 ? 2 : last < 0x10000 ? 3 : 4;
+    }
+    case Node::Kind::Concat: {
+      std::size_t sum = 0;
+      for (const Node& c : n.children) {
+        const std::size_t m = max_bytes(c);
+        if (m == kNoBound || sum + m > kMaxNearOffset * 16) return kNoBound;
+        sum += m;
+      }
+      return sum;
+    }
+    case Node::Kind::Alternate: {
+      std::size_t most = 0;
+      for (const Node& c : n.children) most = std::max(most, max_bytes(c));
+      return most;
+    }
+    case Node::Kind::Repeat: {
+      const std::size_t m = max_bytes(n.children[0]);
+      if (m == 0) return 0;
+      if (m == kNoBound || n.max == kUnbounded) return kNoBound;
+      const auto times = static_cast<std::size_t>(n.max);
+      return m > kMaxNearOffset * 16 / times ? kNoBound : m * times;
+    }
+  }
+  return kNoBound;
+}
+
+// Every match of a node holds a byte of `bytes` at most `offset` bytes
+// after its start.
+struct NearSet {
+  std::array<bool, 128> bytes{};
+  std::size_t offset = 0;
+  unsigned weight() const {
+    unsigned w = 0;
+    for (unsigned b = 0; b < 128; ++b) w += bytes[b] ? byte_weight(b) : 0;
+    return w;
+  }
+};
+
+bool rarer(const NearSet& a, const std::optional<NearSet>& b) {
+  if (!b) return true;
+  const unsigned wa = a.weight(), wb = b->weight();
+  return wa != wb ? wa < wb : a.offset < b->offset;
+}
+
+using ByteMask = std::array<bool, 128>;
+
+// The sets of `allowed` bytes alone.
+std::optional<NearSet> near_set(const Node& n, const ByteMask& allowed) {
+  switch (n.kind) {
+    case Node::Kind::Chars: {
+      if (n.chars.empty() || n.chars.ranges().back().last >= 0x80) return std::nullopt;
+      NearSet out;
+      for (unsigned b = 0; b < 128; ++b) {
+        out.bytes[b] = n.chars.contains(b);
+        if (out.bytes[b] && !allowed[b]) return std::nullopt;
+      }
+      return out;
+    }
+    case Node::Kind::Concat: {
+      // Each item whose start lies a bounded way in offers its own set;
+      // the rarest is kept.
+      std::optional<NearSet> best;
+      std::size_t offset = 0;
+      for (const Node& c : n.children) {
+        if (auto near = near_set(c, allowed)) {
+          near->offset += offset;
+          if (near->offset <= kMaxNearOffset && rarer(*near, best)) best = near;
+        }
+        const std::size_t m = max_bytes(c);
+        if (m == kNoBound || offset + m > kMaxNearOffset) break;
+        offset += m;
+      }
+      return best;
+    }
+    case Node::Kind::Alternate: {
+      NearSet out;
+      for (const Node& c : n.children) {
+        const auto near = near_set(c, allowed);
+        if (!near) return std::nullopt;
+        for (unsigned b = 0; b < 128; ++b) out.bytes[b] = out.bytes[b] || near->bytes[b];
+        out.offset = std::max(out.offset, near->offset);
+      }
+      return out;
+    }
+    case Node::Kind::Repeat:
+      if (n.min >= 1) return near_set(n.children[0], allowed);
+      return std::nullopt;
+    case Node::Kind::Empty:
+    case Node::Kind::WordBoundary: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Each item of a concatenation picks its rarest set alone, so the branches
+// of an alternation might pick unlike ones ("AD" of one IBAN country and
+// "ad" of another, where the digits after both would do): first only
+// punctuation is allowed, then digits too, then capitals, then any byte.
+std::optional<NearSet> rarest_near_set(const Node& root) {
+  ByteMask allowed{};
+  std::optional<NearSet> best;
+  auto widen = [&](auto&& admits) {
+    for (unsigned b = 0; b < 128; ++b) allowed[b] = allowed[b] || admits(b);
+    auto near = near_set(root, allowed);
+    if (near && rarer(*near, best)) best = near;
+  };
+  const auto is_lower = [](unsigned b) { return b >= 'a' && b <= 'z'; };
+  const auto is_upper = [](unsigned b) { return b >= 'A' && b <= 'Z'; };
+  const auto is_digit = [](unsigned b) { return b >= '0' && b <= '9'; };
+  widen([&](unsigned b) { return b != ' ' && !is_lower(b) && !is_upper(b) && !is_digit(b); });
+  widen(is_digit);
+  widen(is_upper);
+  widen([](unsigned) { return true; });
+  return best;
+}
+
 }  // namespace
+
+Prefilter Prefilter::near_bytes(const Node& root) {
+  if (can_match_empty(root)) return Prefilter();
+  const auto near = rarest_near_set(root);
+  if (!near || near->offset > kMaxNearOffset) return Prefilter();
+  std::array<bool, 256> stops{};
+  for (unsigned b = 0; b < 128; ++b) stops[b] = near->bytes[b];
+  Prefilter p = from_stop_bytes(stops);
+  if (p.kind_ == Kind::None) return p;
+  p.kind_ = Kind::NearBytes;
+  p.near_offset_ = near->offset;
+  return p;
+}
+
+// The ASCII bytes alone: the texts weighed for are mostly ASCII, and a
+// stop on a lead byte of a script they seldom hold costs little.
+unsigned Prefilter::set_weight() const noexcept {
+  unsigned w = 0;
+  for (unsigned b = 0; b < 128; ++b) w += set_[b] ? byte_weight(b) : 0;
+  return w;
+}
+
+bool Prefilter::skips_far_more_than(const Prefilter& stops) const noexcept {
+  return kind_ == Kind::NearBytes && stops.kind_ == Kind::StopBytes && set_weight() * 4 <= stops.set_weight();
+}
+
+bool Prefilter::worth_running_alone() const noexcept {
+  return kind_ == Kind::NearBytes && set_weight() <= kMaxNearWeight;
+}
 
 Prefilter Prefilter::from_tree(const Node& root) {
   Prefilter p;
@@ -219,51 +391,62 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from, S
       while (r > from && set_[static_cast<unsigned char>(text[r - 1])]) --r;
       return r;
     }
-    case Kind::StopBytes: {
-      const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-      std::size_t i = from;
-      // Where stops are dense (digits in logs), the next byte often is one.
-      if (i < n && set_[s[i]]) return i;
-#if defined(TEXTVEIL_HAVE_BYTES16_LOOKUP)
-      if (scan == StopScan::Fastest && nibble_tables_ && cpu_has_ssse3()) {
-        i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
-        while (i < n && !set_[s[i]]) ++i;
-        return i;
-      }
-#endif
-#if defined(TEXTVEIL_HAVE_BYTES16)
-      if (scan != StopScan::Scalar && ascii_range_) {
-        // Sixteen bytes at a time: flag the ASCII stop range and every
-        // non-ASCII byte, then let the table decide the flagged ones.
-        using simd::Bytes16;
-        const Bytes16 lo = Bytes16::splat(range_lo_);
-        const Bytes16 width = Bytes16::splat(static_cast<unsigned char>(range_hi_ - range_lo_));
-        while (i + 16 <= n) {
-          const Bytes16 v = Bytes16::load(s + i);
-          const Bytes16 t = v - lo;
-          const Bytes16 in_range = t.min_unsigned(width).equal(t);
-          unsigned mask = in_range.top_bits() | v.top_bits();
-          while (mask != 0) {
-            const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-            if (set_[s[i + k]]) return i + k;
-            mask &= mask - 1;
-          }
-          i += 16;
-        }
-      }
-#endif
-      while (i + 4 <= n) {
-        if (set_[s[i]]) return i;
-        if (set_[s[i + 1]]) return i + 1;
-        if (set_[s[i + 2]]) return i + 2;
-        if (set_[s[i + 3]]) return i + 3;
-        i += 4;
-      }
-      while (i < n && !set_[s[i]]) ++i;
-      return i;
+    case Kind::StopBytes: return next_stop(text, from, scan);
+    case Kind::NearBytes: {
+      const std::size_t hit = next_stop(text, from, scan);
+      if (hit >= n) return n;
+      std::size_t r = hit - from > near_offset_ ? hit - near_offset_ : from;
+      // Back to the character's first byte: a search starts on one.
+      while (r > from && (static_cast<unsigned char>(text[r]) & 0xC0) == 0x80) --r;
+      return r;
     }
   }
   return from;
+}
+
+std::size_t Prefilter::next_stop(std::string_view text, std::size_t from, StopScan scan) const noexcept {
+  const std::size_t n = text.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = from;
+  // Where stops are dense (digits in logs), the next byte often is one.
+  if (i < n && set_[s[i]]) return i;
+#if defined(TEXTVEIL_HAVE_BYTES16_LOOKUP)
+  if (scan == StopScan::Fastest && nibble_tables_ && cpu_has_ssse3()) {
+    i = nibble_search(s, i, n, low_nibble_.data(), high_nibble_.data());
+    while (i < n && !set_[s[i]]) ++i;
+    return i;
+  }
+#endif
+#if defined(TEXTVEIL_HAVE_BYTES16)
+  if (scan != StopScan::Scalar && ascii_range_) {
+    // Sixteen bytes at a time: flag the ASCII stop range and every
+    // non-ASCII byte, then let the table decide the flagged ones.
+    using simd::Bytes16;
+    const Bytes16 lo = Bytes16::splat(range_lo_);
+    const Bytes16 width = Bytes16::splat(static_cast<unsigned char>(range_hi_ - range_lo_));
+    while (i + 16 <= n) {
+      const Bytes16 v = Bytes16::load(s + i);
+      const Bytes16 t = v - lo;
+      const Bytes16 in_range = t.min_unsigned(width).equal(t);
+      unsigned mask = in_range.top_bits() | v.top_bits();
+      while (mask != 0) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+        if (set_[s[i + k]]) return i + k;
+        mask &= mask - 1;
+      }
+      i += 16;
+    }
+  }
+#endif
+  while (i + 4 <= n) {
+    if (set_[s[i]]) return i;
+    if (set_[s[i + 1]]) return i + 1;
+    if (set_[s[i + 2]]) return i + 2;
+    if (set_[s[i + 3]]) return i + 3;
+    i += 4;
+  }
+  while (i < n && !set_[s[i]]) ++i;
+  return i;
 }
 
 }  // namespace textveil::regex

@@ -73,8 +73,14 @@ struct CompiledRegex {
       Dfa& d = reverse.emplace_back(r, alphabet, Dfa::Prefers::Longest, kCompleteStateBudget);
       reverse_complete = d.build_complete(kCompleteWorkBudget) && reverse_complete;
     }
-    if (prefilter.kind() == Prefilter::Kind::None && forward.complete()) {
-      prefilter = Prefilter::from_dfa(forward, alphabet);
+    if (prefilter.kind() == Prefilter::Kind::None) {
+      Prefilter near = Prefilter::near_bytes(alternation);
+      if (forward.complete()) {
+        Prefilter stops = Prefilter::from_dfa(forward, alphabet);
+        prefilter = near.skips_far_more_than(stops) ? std::move(near) : std::move(stops);
+      } else if (near.worth_running_alone()) {
+        prefilter = std::move(near);
+      }
     }
     const bool skipping = prefilter.kind() != Prefilter::Kind::None;
     if (forward.complete()) frozen_forward = FrozenDfa(forward, skipping);
@@ -133,8 +139,9 @@ struct CompiledRegex {
     std::uint32_t s = dfa.start_known(word_before(text, from));
     End last;
     std::size_t i = from;
+    std::size_t quiet_until = 0;  // no skip to look for before this
     while (i < n) {
-      if (FrozenDfa::is_idle(s)) {
+      if (FrozenDfa::is_idle(s) && i >= quiet_until) {
         // Nothing is pending, so jump to where a match could begin.
         if (s == idle_after_word) {
           while (i < n && bytes[i] < 0x80 && keeps_idle_after_word[bytes[i]]) ++i;
@@ -144,6 +151,8 @@ struct CompiledRegex {
         if (j != i) {
           s = dfa.start_known(word_before(text, j));
           i = j;
+        } else {
+          quiet_until = i + prefilter.reach() + 1;
         }
       }
       // Until a state that needs attention.
@@ -172,7 +181,20 @@ struct CompiledRegex {
     End last;
     std::size_t i = from;
     const std::size_t n = text.size();
+    const bool skipping = prefilter.kind() != Prefilter::Kind::None;
+    std::size_t quiet_until = 0;  // no skip to look for before this
     while (i < n) {
+      if (skipping && i >= quiet_until && last.at == kNoMatch && dfa.is_start(s)) {
+        // Nothing is pending, so jump to where a match could begin.
+        const std::size_t j = prefilter.next_candidate(text, i);
+        if (j >= n) return End{};
+        if (j != i) {
+          s = dfa.start_state(word_before(text, j));
+          i = j;
+        } else {
+          quiet_until = i + prefilter.reach() + 1;
+        }
+      }
       std::uint32_t len;
       const ClassId c = class_at(text, i, len);
       s = dfa.next(s, c);
@@ -346,6 +368,7 @@ std::string_view Regex::strategy() const noexcept {
     case Prefilter::Kind::PrefixLiteral: return complete ? "prefix-literal+complete-dfa" : "lazy-dfa";
     case Prefilter::Kind::InnerByte: return complete ? "inner-byte+complete-dfa" : "lazy-dfa";
     case Prefilter::Kind::StopBytes: return "stop-bytes+complete-dfa";
+    case Prefilter::Kind::NearBytes: return complete ? "near-bytes+complete-dfa" : "near-bytes+lazy-dfa";
     case Prefilter::Kind::None: break;
   }
   return complete ? "complete-dfa" : "lazy-dfa";
