@@ -12,6 +12,17 @@ namespace textveil::regex {
 
 namespace {
 
+// Every character the node can match, into `out`.
+void add_characters(const Node& n, CharSet& out) {
+  if (n.kind == Node::Kind::Chars) out.add(n.chars);
+  for (const Node& c : n.children) add_characters(c, out);
+}
+
+bool has_unbounded_repeat(const Node& n) {
+  if (n.kind == Node::Kind::Repeat && n.max == kUnbounded) return true;
+  return std::any_of(n.children.begin(), n.children.end(), [](const Node& c) { return has_unbounded_repeat(c); });
+}
+
 bool single_char(const Node& n, char32_t& cp) {
   if (n.kind != Node::Kind::Chars || n.chars.ranges().size() != 1) return false;
   const auto r = n.chars.ranges()[0];
@@ -251,8 +262,30 @@ Prefilter Prefilter::from_tree(const Node& root) {
         p.kind_ = Kind::InnerByte;
         p.inner_byte_ = static_cast<unsigned char>(c);
         for (unsigned b = 0; b < 0x80; ++b) p.set_[b] = x.contains(b);
+        return p;
       }
     }
+  }
+  // Any head of unbounded length whose characters all lie outside c, then
+  // c (a bounded head is NearBytes' case): the backing up decodes the
+  // characters before c, as the head may hold non-ASCII ones (a Unicode
+  // local part).
+  CharSet head;
+  bool unbounded = false;
+  for (std::size_t k = i; k < items.size(); ++k) {
+    char32_t c;
+    if (k > i && single_char(*items[k], c) && c < 0x80 && !head.contains(c)) {
+      if (!unbounded) break;
+      p.kind_ = Kind::InnerByte;
+      p.inner_byte_ = static_cast<unsigned char>(c);
+      for (unsigned b = 0; b < 0x80; ++b) p.set_[b] = head.contains(b);
+      if (!head.empty() && head.ranges().back().last >= 0x80) {
+        p.inner_head_ = std::make_shared<const CharSet>(std::move(head));
+      }
+      break;
+    }
+    add_characters(*items[k], head);
+    unbounded = unbounded || has_unbounded_repeat(*items[k]);
   }
   return p;
 }
@@ -388,7 +421,15 @@ std::size_t Prefilter::next_candidate(std::string_view text, std::size_t from, S
       const void* hit = std::memchr(text.data() + from, inner_byte_, n - from);
       if (hit == nullptr) return n;
       std::size_t r = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-      while (r > from && set_[static_cast<unsigned char>(text[r - 1])]) --r;
+      if (inner_head_ == nullptr) {
+        while (r > from && set_[static_cast<unsigned char>(text[r - 1])]) --r;
+        return r;
+      }
+      while (r > from) {
+        const unicode::DecodedChar before = unicode::decode_utf8_before(text, r);
+        if (before.length > r - from || !inner_head_->contains(before.code_point)) break;
+        r -= before.length;
+      }
       return r;
     }
     case Kind::StopBytes: return next_stop(text, from, scan);

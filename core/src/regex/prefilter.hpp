@@ -3,9 +3,10 @@
 // start, so the bytes in between are never fed to the DFA. Three kinds,
 // tried in this order when the pattern is compiled:
 //   PrefixLiteral  every match starts with a fixed string ("http"): find it.
-//   InnerByte      every match is X+ c ... with X an ASCII set and c an ASCII
-//                  byte outside it (local part, then "@"): find c with
-//                  memchr, then back up over X.
+//   InnerByte      every match is a head whose characters all lie in a set X,
+//                  then an ASCII byte c outside X (local part, then "@"):
+//                  find c with memchr, then back up over X, byte by byte
+//                  where X is ASCII, character by character where not.
 //   StopBytes      from the DFA itself: the bytes that begin a character on
 //                  which an idle state stops being idle (the digits, for a
 //                  pattern that starts with \b\d).
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,8 +73,9 @@ class Prefilter {
   Kind kind_ = Kind::None;
   std::string literal_;
   unsigned char inner_byte_ = 0;
-  std::array<bool, 256> set_{};  // InnerByte: X; StopBytes, NearBytes: the bytes searched for
-  std::size_t near_offset_ = 0;  // NearBytes: K
+  std::shared_ptr<const CharSet> inner_head_;  // InnerByte: X, where it holds non-ASCII characters
+  std::array<bool, 256> set_{};                // InnerByte: X; StopBytes, NearBytes: the bytes searched for
+  std::size_t near_offset_ = 0;                // NearBytes: K
   // StopBytes as two 16-entry nibble tables: byte b stops iff
   // low_nibble_[b & 15] & high_nibble_[b >> 4] is not zero (exact when the
   // set needs at most eight distinct low-nibble patterns).
