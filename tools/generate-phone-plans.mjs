@@ -8,10 +8,12 @@
 //   node tools/generate-phone-plans.mjs          regenerate
 //   node tools/generate-phone-plans.mjs --check  verify only
 
-import { readFileSync, realpathSync, writeFileSync } from 'node:fs';
+import { readFileSync, realpathSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import { writeOrCheck } from './generated-file.mjs';
 
 export const METADATA_PACKAGE = 'libphonenumber-js';
 const METADATA_FILE = 'metadata.max.json';
@@ -152,26 +154,15 @@ function main(args) {
   const check = args.includes('--check');
   const outputPath = path.join(repoRoot, OUTPUT_FILE);
   const { source, count } = generatePlans();
-  if (check) {
-    let committed = null;
-    try {
-      committed = readFileSync(outputPath, 'utf8');
-    } catch {
-      // A missing file is reported like a stale one.
-    }
-    if (committed !== source) {
-      console.error(
-        `${OUTPUT_FILE} is ${committed === null ? 'missing' : 'out of date'} ` +
-          `for ${METADATA_PACKAGE} ${packageVersion()}; run \`${GENERATE_COMMAND}\` and commit the result.`,
-      );
-      return 1;
-    }
-    console.log(`${OUTPUT_FILE} is current.`);
-    return 0;
-  }
-  writeFileSync(outputPath, source);
-  console.log(`wrote ${OUTPUT_FILE} (${Buffer.byteLength(source)} bytes): ${count} plans`);
-  return 0;
+  return writeOrCheck({
+    check,
+    outputPath,
+    outputFile: OUTPUT_FILE,
+    source,
+    data: `${METADATA_PACKAGE} ${packageVersion()}`,
+    generateCommand: GENERATE_COMMAND,
+    summary: `${count} plans`,
+  });
 }
 
 if (process.argv[1] && import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href) {
