@@ -20,6 +20,7 @@
 #include "regex/regex.hpp"
 #include "restoring/restore.hpp"
 #include "support/check.hpp"
+#include "support/placeholder_pieces.hpp"
 #include "support/split_input.hpp"
 #include "support/valid_utf8.hpp"
 #include "textveil/anonymizer.hpp"
@@ -127,30 +128,9 @@ void check_entities(std::string_view text, const CustomEntities& lists, const An
   require(detected == values, "mapping values are the detected values");
 }
 
-// The masked text with every placeholder occurrence cut out.
-std::vector<std::string_view> pieces_outside_placeholders(std::string_view masked, const textveil::Mapping& mapping) {
-  std::vector<std::pair<std::size_t, std::size_t>> cuts;
-  for (const auto& m : mapping) {
-    for (std::size_t p = masked.find(m.placeholder); p != std::string_view::npos;
-         p = masked.find(m.placeholder, p + 1)) {
-      cuts.emplace_back(p, p + m.placeholder.size());
-    }
-  }
-  std::sort(cuts.begin(), cuts.end());
-  std::vector<std::string_view> pieces;
-  std::size_t pos = 0;
-  for (const auto& [s, e] : cuts) {
-    require(s >= pos, "placeholder occurrences do not overlap");
-    pieces.push_back(masked.substr(pos, s - pos));
-    pos = e;
-  }
-  pieces.push_back(masked.substr(pos));
-  return pieces;
-}
-
 void check_privacy(const CustomEntities& lists, const AnonymizationResult& r) {
   const std::string_view masked = r.anonymized_text;
-  for (std::string_view piece : pieces_outside_placeholders(masked, r.mapping)) {
+  for (std::string_view piece : textveil::fuzz::pieces_outside_placeholders(masked, r.mapping)) {
     for (const auto& m : r.mapping) {
       require(piece.find(m.value) == std::string_view::npos, "no detected value in the clear", m.value);
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/check.hpp"
+#include "support/placeholder_pieces.hpp"
 #include "support/split_input.hpp"
 #include "support/valid_utf8.hpp"
 #include "textveil/anonymizer.hpp"
@@ -55,25 +56,6 @@ const std::shared_ptr<const textveil::Anonymizer>& anonymizer() {
   return built;
 }
 
-std::vector<std::string_view> pieces_outside_placeholders(std::string_view masked, const textveil::Mapping& mapping) {
-  std::vector<std::pair<std::size_t, std::size_t>> cuts;
-  for (const auto& m : mapping) {
-    for (std::size_t p = masked.find(m.placeholder); p != std::string_view::npos;
-         p = masked.find(m.placeholder, p + 1)) {
-      cuts.emplace_back(p, p + m.placeholder.size());
-    }
-  }
-  std::sort(cuts.begin(), cuts.end());
-  std::vector<std::string_view> pieces;
-  std::size_t pos = 0;
-  for (const auto& [s, e] : cuts) {
-    pieces.push_back(masked.substr(pos, s > pos ? s - pos : 0));
-    pos = std::max(pos, e);
-  }
-  pieces.push_back(masked.substr(std::min(pos, masked.size())));
-  return pieces;
-}
-
 // A value some term found: with whole words, its occurrences glued inside
 // longer words are left as they are, by design.
 bool from_a_term(const std::string& value, const textveil::CustomEntities& terms) {
@@ -102,7 +84,7 @@ void check_result(std::string_view text, const textveil::CustomEntities& terms,
   std::set<std::string> values;
   for (const auto& m : r.mapping) require(values.insert(m.value).second, "one mapping entry per value", m.value);
   require(values == detected, "mapping values are the detected values");
-  for (std::string_view piece : pieces_outside_placeholders(r.anonymized_text, r.mapping)) {
+  for (std::string_view piece : textveil::fuzz::pieces_outside_placeholders(r.anonymized_text, r.mapping)) {
     for (const auto& m : r.mapping) {
       if (from_a_term(m.value, terms)) continue;
       require(piece.find(m.value) == std::string_view::npos, "no detected value in the clear", m.value);
