@@ -111,3 +111,21 @@ test('the methods of the class work on what createAnonymizer made: async, sessio
   assert.ok(again.anonymizedText.endsWith(Object.keys(first.mapping).find((k) => k.startsWith('EMAIL_'))));
   assert.equal(session.restorer().restore(first.anonymizedText), text);
 });
+
+test('a mask stream holds a private-key block back until its end line, and masks it whole', async () => {
+  const anonymizer = createAnonymizer({ entities: ['secret', 'email'] });
+  const block = '-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n' +
+    'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ01\n-----END PRIVATE KEY-----\n';
+  const text = `mail jo@x.io\nkey:\n${block}done\n`;
+  const stream = anonymizer.createMaskStream();
+  const pieces = [];
+  stream.on('data', (piece) => pieces.push(String(piece)));
+  const ended = new Promise((resolve) => stream.on('end', resolve));
+  for (let at = 0; at < text.length; at += 5) stream.write(text.slice(at, at + 5));
+  stream.end();
+  await ended;
+  const out = pieces.join('');
+  assert.match(out, /^mail EMAIL_[0-9a-f]{32}\nkey:\nSECRET_[0-9a-f]{32}\ndone\n$/);
+  assert.ok(pieces.every((piece) => !piece.includes('MIIE') && !piece.includes('BEGIN')));
+  assert.equal(stream.session.restorer().restore(out), text);
+});
