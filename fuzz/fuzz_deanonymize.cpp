@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string expected = textveil::restore_sequentially(text, keys);
   require(textveil::restore_text(text, mapping) == expected, "restore_text follows the sequential rule");
 
-  static const auto anonymizer = textveil::Anonymizer::create({});
+  static const auto anonymizer = textveil::Anonymizer::create(std::span<const textveil::EntityType>{});
   require(anonymizer.ok(), "an Anonymizer without types constructs");
   require(anonymizer.value().deanonymize(text, mapping) == expected, "Anonymizer::deanonymize agrees");
 
