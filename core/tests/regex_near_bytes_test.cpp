@@ -46,6 +46,8 @@ TEST(RegexNearBytes, FindsWhatTheBacktrackerFinds) {
       {R"(\b\w{1,6}::\w)", "near-bytes+complete-dfa"},
       {R"(\b[0-9A-Fa-f]{1,4}([:.-][0-9a-f]{1,4}){2})", "near-bytes+complete-dfa"},
       {R"((ab|éé|\w{2})\w?:[0-9])", "near-bytes+complete-dfa"},
+      // x{0} matches nothing but the empty string, so it bounds nothing.
+      {R"(\ba{0}[0-9a-f]{1,4}:[0-9])", "near-bytes+complete-dfa"},
       // Too many states to build at compile time.
       {R"(\b[xy][a-z]{0,3}:(a|b)*a(a|b){14})", "near-bytes+lazy-dfa"},
   };

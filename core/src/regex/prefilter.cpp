@@ -101,6 +101,7 @@ std::size_t max_bytes(const Node& n) {
       if (m == 0) return 0;
       if (m == kNoBound || n.max == kUnbounded) return kNoBound;
       const auto times = static_cast<std::size_t>(n.max);
+      if (times == 0) return 0;  // x{0} matches only the empty string
       return m > kMaxNearOffset * 16 / times ? kNoBound : m * times;
     }
   }
