@@ -2,7 +2,8 @@
 // Every path through the binding, a few times over, for valgrind's leak
 // check (tools/sanitize.sh leaks): construction and its errors, the sync and
 // async methods with their results and rejections, a caller's throwing
-// getter, sessions, restorers and both streams with their errors, instances
+// getter, sessions, restorers and both streams with their errors,
+// createAnonymizer's recognizers and refusals, instances
 // and handles collected (also freed by later handles ahead of their
 // finalizers), and workers that finish or are terminated with calls in
 // flight. Nothing here may leave native memory behind.
@@ -13,7 +14,7 @@ const path = require('node:path');
 const { Readable } = require('node:stream');
 const { text: collect } = require('node:stream/consumers');
 
-const { Anonymizer, Restorer } = require(path.join(__dirname, '..'));
+const { Anonymizer, Restorer, createAnonymizer } = require(path.join(__dirname, '..'));
 
 const TYPES = require('../lib/builtin-types').builtinTypes.map((row) => row.name);
 const TEXT = 'Mail jane@example.com, 555-123-4567, 123-45-6789, 4111 1111 1111 1111, 10.0.0.1, https://x.org/a Jane é😀\n';
@@ -49,7 +50,27 @@ async function everyPath(rounds) {
     // Pending on an instance nobody keeps.
     await new Anonymizer(['email']).anonymizeAsync(text);
     await sessionPaths(anonymizer, text, custom);
+    await recognizerPaths(text);
   }
+}
+
+// createAnonymizer: every recognizer, callers' patterns, terms' matching,
+// its refusals, and a key block held by a mask stream that never ends it.
+async function recognizerPaths(text) {
+  const recognizing = createAnonymizer({
+    phoneRegions: ['US', 'DE'],
+    patterns: { TICKET: { regex: String.raw`\bT-\d{4}\b`, context: ['ticket'] }, CARD: { regex: String.raw`\d{16}`, validate: 'luhn' } },
+    terms: { wholeWords: true, ignoreCase: true },
+  });
+  const keyed = `${text}ticket T-1234 +49 30 901820 DE89 3704 0044 0532 0130 00\n-----BEGIN PRIVATE KEY-----\nMIIE\n`;
+  const found = recognizing.anonymizeWithCustom(keyed, { person: ['jane'] });
+  await recognizing.anonymizeAsync(keyed);
+  recognizing.session().anonymize(found.anonymizedText);
+  await collect(Readable.from([keyed.slice(0, 40), keyed.slice(40)]).pipe(recognizing.createMaskStream()));
+  attempt(() => createAnonymizer({ entities: ['passport'] }));
+  attempt(() => createAnonymizer({ phoneRegions: ['XX'] }));
+  attempt(() => createAnonymizer({ patterns: { BAD: { regex: 'x(' } } }));
+  attempt(() => createAnonymizer({ patterns: { EMPTY: { regex: 'x*' } } }));
 }
 
 async function sessionPaths(anonymizer, text, custom) {

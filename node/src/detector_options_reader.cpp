@@ -11,9 +11,13 @@ namespace {
 
 constexpr std::string_view kOptionsUnreadable = "Failed to read the detector options";
 
-// Per thread, which is per environment; the reference lives as long as the
-// environment's module.
-thread_local napi_ref options_token = nullptr;
+// The token carries this address, attached with napi_wrap: what
+// napi_unwrap gives back for any other object (another addon's, or none)
+// is not it. No reference to the token is kept, so nothing outlives the
+// environment.
+constexpr char kOptionsTokenMarker = 0;
+
+void* options_token_marker() noexcept { return const_cast<char*>(&kOptionsTokenMarker); }
 
 BindingResult<napi_value> property(napi_env env, napi_value object, const char* name) {
   napi_value value = nullptr;
@@ -55,17 +59,19 @@ BindingResult<bool> flag_property(napi_env env, napi_value object, const char* n
 BindingResult<napi_value> make_options_token(napi_env env) {
   napi_value token = nullptr;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &token), kOptionsUnreadable));
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_reference(env, token, 1, &options_token), kOptionsUnreadable));
+  TEXTVEIL_RETURN_IF_ERROR(
+      check(napi_wrap(env, token, options_token_marker(), nullptr, nullptr, nullptr), kOptionsUnreadable));
   return token;
 }
 
 BindingResult<bool> is_options_token(napi_env env, napi_value value) {
-  if (options_token == nullptr) return false;
-  napi_value token = nullptr;
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_reference_value(env, options_token, &token), kOptionsUnreadable));
-  bool same = false;
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_strict_equals(env, value, token, &same), kOptionsUnreadable));
-  return same;
+  napi_valuetype type = napi_undefined;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, value, &type), kOptionsUnreadable));
+  if (type != napi_object) return false;
+  void* native = nullptr;
+  // An object nothing is attached to answers with an error status: not it.
+  if (napi_unwrap(env, value, &native) != napi_ok) return false;
+  return native == options_token_marker();
 }
 
 BindingResult<DetectorOptions> read_detector_options(napi_env env, napi_value value) {
