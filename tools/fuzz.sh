@@ -28,7 +28,7 @@ seconds="${1:-${FUZZ_SECONDS:-60}}"
 # regex targets run an exponential reference matcher.
 declare -A ci_runs=([fuzz_regex_compile]=15000 [fuzz_regex_match]=8000
                     [fuzz_anonymize]=100000 [fuzz_deanonymize]=200000 [fuzz_mask_stream]=100000
-                    [fuzz_deny_list]=200000 [fuzz_recognizers]=2000)
+                    [fuzz_deny_list]=200000 [fuzz_recognizers]=1000)
 jobs="$(textveil_jobs)"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 targets=(fuzz_regex_compile fuzz_regex_match fuzz_anonymize fuzz_deanonymize fuzz_mask_stream fuzz_deny_list

@@ -71,10 +71,16 @@ run_valgrind() {
   # SIGALRM's default action, and valgrind delivers a signal still queued
   # after that, which ends the process; and the two slowest property tests
   # (a minute of the two under valgrind), whose code paths the example tests
-  # cover. All three run natively and under the sanitizers.
+  # cover; and the tests that compile every phone plan and every recognizer
+  # row again (minutes under valgrind: compiling is what they test, and
+  # the recognizers' tests compile the same patterns once). All run
+  # natively and under the sanitizers.
   local skipped=FillRandomBytes.FillInterruptedBySignalsIsStillComplete
   skipped+=:RestoreDifferential.OnePassAgreesWithTheSequentialRule
   skipped+=:RegexDifferential.AgreesWithBacktrackerOnRandomPatterns
+  skipped+=:PhonePlans.EveryPatternCompilesWithOurEngine
+  skipped+=:RecognizerRows.NoCandidateIsLongerThanItsRowSays
+  skipped+=:RecognizerRows.NamesAreDistinctAndEveryPatternCompiles
   valgrind --error-exitcode=1 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
     --quiet build/release/core/tests/textveil_tests --gtest_brief=1 "--gtest_filter=-$skipped"

@@ -163,8 +163,8 @@ TEST(OptInDetector, AnUnendedBlockIsLetGoOnceItIsLongerThanAnyBlock) {
   SessionMaskStream stream = session.mask_stream({});
   std::string out = stream.write("-----BEGIN PRIVATE KEY-----\n").value();
   EXPECT_EQ(out, "");
-  const std::string line(63, 'A');
-  for (int i = 0; i < 400 && out.empty(); ++i) out += stream.write(line + "\n").value();
+  const std::string line(2047, 'A');
+  for (int i = 0; i < 10 && out.empty(); ++i) out += stream.write(line + "\n").value();
   EXPECT_EQ(out.substr(0, 28), "-----BEGIN PRIVATE KEY-----\n");
 }
 
