@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "detection/compiled_patterns.hpp"
 #include "detection/context_words.hpp"
 #include "recognizers/builtin_recognizers.hpp"
 #include "recognizers/phone_numbers.hpp"
@@ -105,21 +106,10 @@ class PhoneFilter final : public detection::CandidateFilter {
 };
 
 // Each candidate pattern compiled once per process, shared by every
-// detector on every thread (a compiled Regex is never written to).
-struct CompiledCandidate {
-  std::once_flag once;
-  std::shared_ptr<const regex::Regex> regex;
-};
-
-Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_once(CompiledCandidate& slot,
-                                                                       std::string_view pattern) {
-  std::string error;
-  std::call_once(slot.once, [&] {
-    auto compiled = regex::Regex::compile(pattern, kRecognizerCompileOptions);
-    if (compiled) slot.regex = std::make_shared<const regex::Regex>(std::move(compiled).value());
-  });
-  if (!slot.regex) return failure(EngineError{EngineErrorKind::RegexCompilation, "a recognizer's pattern"});
-  return slot.regex;
+// detector on every thread.
+Result<std::shared_ptr<const regex::Regex>, EngineError> compiled_candidate(detection::CompiledSlot& slot,
+                                                                            std::string_view pattern) {
+  return detection::compiled_once(slot, [&] { return regex::Regex::compile(pattern, kRecognizerCompileOptions); });
 }
 
 std::string joined_names() {
@@ -159,10 +149,10 @@ Result<std::vector<RecognizerScan>, EngineError> recognizer_scans(const Detector
 
   std::vector<RecognizerScan> scans;
   const std::span<const RecognizerRow> rows = builtin_recognizer_rows();
-  static std::vector<CompiledCandidate> compiled(rows.size());
+  static std::vector<detection::CompiledSlot> compiled(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!selected(rows[i].selecting_name)) continue;
-    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_once(compiled[i], rows[i].pattern));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_candidate(compiled[i], rows[i].pattern));
     std::shared_ptr<const detection::CandidateFilter> filter;
     if (rows[i].check != nullptr) filter = std::make_shared<const CheckFilter>(rows[i]);
     std::optional<EntityDetector::MultiLineShape> multi_line;
@@ -173,8 +163,8 @@ Result<std::vector<RecognizerScan>, EngineError> recognizer_scans(const Detector
         RecognizerScan{*recognizer_kind(rows[i].selecting_name), std::move(regex), std::move(filter), multi_line});
   }
   if (selected(kPhoneName)) {
-    static CompiledCandidate phone_candidates;
-    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_once(phone_candidates, kPhoneCandidatePattern));
+    static detection::CompiledSlot phone_candidates;
+    TEXTVEIL_ASSIGN_OR_RETURN(auto regex, compiled_candidate(phone_candidates, kPhoneCandidatePattern));
     TEXTVEIL_ASSIGN_OR_RETURN(auto filter, phone_filter(options));
     scans.push_back(RecognizerScan{EntityKind::Phone, std::move(regex), std::move(filter), std::nullopt});
   }
