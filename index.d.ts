@@ -90,6 +90,35 @@ export interface AnonymizationResult {
   entities: DetectedEntity[];
 }
 
+/** A parsed JSON value: what `JSON.parse` returns. */
+export type JsonValue = string | number | boolean | null | JsonValue[] | { [key: string]: JsonValue };
+
+export interface AnonymizeJsonOptions {
+  /** Mask object keys too (default false: keys are kept). */
+  keys?: boolean;
+  /**
+   * Mask only the strings at or below these paths: JSON Pointers
+   * (`'/messages/0/content'`) or dotted globs (`'messages.*.content'`,
+   * where `*` is one key and `**` any number of keys).
+   */
+  paths?: readonly string[];
+  customEntities?: CustomEntities | null;
+}
+
+export interface JsonDetectedEntity extends DetectedEntity {
+  /** The JSON Pointer (RFC 6901) of the string; offsets are into it. */
+  path: string;
+  /** Present, and true, when the string is an object key. */
+  key?: true;
+}
+
+export interface JsonAnonymizationResult<T = JsonValue> {
+  /** The same shape, every string masked. */
+  value: T;
+  mapping: Mapping;
+  entities: JsonDetectedEntity[];
+}
+
 /**
  * Literal terms to mask, grouped under an entity type name: a built-in name
  * in any letter case, or a custom name kept as written.
@@ -148,6 +177,13 @@ export class Anonymizer {
   /** `undefined` or `null` behaves like `anonymize`. */
   anonymizeWithCustom(text: string, customEntities?: CustomEntities | null): AnonymizationResult;
 
+  /**
+   * Masks every string of a JSON value as one document: a value keeps one
+   * placeholder across its strings. Throws a TypeError with code
+   * `InvalidArg` and a `path` for a value JSON cannot hold.
+   */
+  anonymizeJson<T extends JsonValue>(value: T, options?: AnonymizeJsonOptions): JsonAnonymizationResult<T>;
+
   deanonymize(text: string, mapping: MappingInput): string;
 
   /**
@@ -205,8 +241,12 @@ export class AnonymizerSession {
    * session.
    */
   anonymizeText(text: string, customEntities?: CustomEntities | null): string;
+  /** `Anonymizer.anonymizeJson` through the session's placeholders. */
+  anonymizeJson<T extends JsonValue>(value: T, options?: AnonymizeJsonOptions): JsonAnonymizationResult<T>;
   /** `deanonymize` with every placeholder of the session. */
   deanonymize(text: string): string;
+  /** The value with every string, keys included, restored. */
+  restoreJson<T extends JsonValue>(value: T): T;
   /** Restores with the session's placeholders as they stand at each call. */
   restorer(): Restorer;
   /** A new plain object with every placeholder drawn or given. */
@@ -221,6 +261,8 @@ export class AnonymizerSession {
 export class Restorer {
   constructor(mapping: MappingInput);
   restore(text: string): string;
+  /** The value with every string, keys included, restored. */
+  restoreJson<T extends JsonValue>(value: T): T;
   /**
    * The restored text that is final so far; held back is only what could
    * still become a placeholder. For every way of cutting a text, the

@@ -4,22 +4,24 @@
 // object; its methods are all defined below, in one table.
 
 // First: the builder takes the built-ins it uses as it loads.
-const { bindCall, buildAll, settledBy } = require('./result-builder');
+const { bindCall, buildAll, buildDocument, settledBy } = require('./result-builder');
 const { loadAddon } = require('./load-addon');
 const { makeRestorerClass } = require('./restorer');
 const { makeSessionClass } = require('./session');
 const { createMaskStream } = require('./mask-stream');
 const { makeCreateAnonymizer } = require('./create-anonymizer');
+const { anonymizeValue } = require('./json-values');
 
 const { Anonymizer, internals } = loadAddon();
 const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
-const { AnonymizerSession, startSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle, buildAll);
+const { AnonymizerSession, startSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle, buildAll, buildDocument);
 
 const plain = bindCall(internals.anonymize);
 const custom = bindCall(internals.anonymizeWithCustom);
 const plainAsync = bindCall(internals.anonymizeAsync);
 const customAsync = bindCall(internals.anonymizeWithCustomAsync);
 const restoreAsync = bindCall(internals.deanonymizeAsync);
+const { anonymizeDocument } = internals;
 
 // Each receiver is checked natively, so a method called on anything else
 // fails as the engine says. deanonymize returns its string itself.
@@ -38,6 +40,9 @@ const methods = {
   },
   deanonymizeAsync: function deanonymizeAsync(text, mapping) {
     return settledBy(restoreAsync, this, text, mapping, false);
+  },
+  anonymizeJson: function anonymizeJson(value, options) {
+    return anonymizeValue(value, options, (strings, terms) => anonymizeDocument(this, strings, terms), buildDocument);
   },
   deanonymize: internals.deanonymize,
   session(mapping) {

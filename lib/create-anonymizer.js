@@ -4,42 +4,12 @@
 // built here, with the token that tells it from a list of type names. The
 // engine checks the names and regions and compiles the patterns.
 
+const { optionError, isObject, readOwn, readStrings, readBoolean } = require('./option-reader');
+
 const VALIDATIONS = Object.freeze({ __proto__: null, luhn: 1, mod97: 2 });
 const OPTION_NAMES = ['entities', 'phoneRegions', 'patterns', 'terms'];
 const PATTERN_OPTION_NAMES = ['regex', 'validate', 'context'];
 const TERM_OPTION_NAMES = ['wholeWords', 'ignoreCase'];
-
-function optionError(message) {
-  const error = new Error(message);
-  error.code = 'InvalidArg';
-  return error;
-}
-
-function isObject(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-// Own enumerable properties, each read once; an unknown name is refused,
-// as a misspelt option would otherwise be ignored.
-function readOwn(value, where, known) {
-  const read = { __proto__: null };
-  for (const key of Object.keys(value)) {
-    if (!known.includes(key)) throw optionError(`${where} has no option named ${JSON.stringify(key)}`);
-    read[key] = value[key];
-  }
-  return read;
-}
-
-function readStrings(value, where) {
-  if (!Array.isArray(value)) throw optionError(`${where} must be an array of strings`);
-  const out = [];
-  for (let i = 0; i < value.length; i += 1) {
-    const item = value[i];
-    if (typeof item !== 'string') throw optionError(`${where}[${i}] must be a string`);
-    out.push(item);
-  }
-  return out;
-}
 
 function readPatterns(value) {
   if (value === undefined) return [];
@@ -68,11 +38,7 @@ function readTerms(value) {
   if (!isObject(value)) throw optionError('options.terms must be an object');
   const own = readOwn(value, 'options.terms', TERM_OPTION_NAMES);
   const flags = {};
-  for (const name of TERM_OPTION_NAMES) {
-    const flag = own[name] === undefined ? false : own[name];
-    if (typeof flag !== 'boolean') throw optionError(`options.terms.${name} must be a boolean`);
-    flags[name] = flag;
-  }
+  for (const name of TERM_OPTION_NAMES) flags[name] = readBoolean(own[name], `options.terms.${name}`);
   return flags;
 }
 

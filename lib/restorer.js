@@ -5,11 +5,13 @@
 const { Transform } = require('node:stream');
 const { createChunkDecoder } = require('./chunk-decoder');
 const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
+const { restoreValue } = require('./json-values');
+const { unpackStrings } = require('./result-builder');
 
 const FROM_HANDLE = Symbol('restorer handle');
 
 function makeRestorerClass(internals) {
-  const { restorerCreate, restorerRestore, restorerWrite, restorerEnd } = internals;
+  const { restorerCreate, restorerRestore, restorerWrite, restorerEnd, restorerRestoreAll } = internals;
 
   class Restorer {
     #handle;
@@ -21,6 +23,12 @@ function makeRestorerClass(internals) {
 
     restore(text) {
       return restorerRestore(this.#handle, text);
+    }
+
+    // A JSON value with every string, keys included, restored.
+    restoreJson(value) {
+      const handle = this.#handle;
+      return restoreValue(value, (strings) => unpackStrings(restorerRestoreAll(handle, strings)));
     }
 
     write(chunk) {

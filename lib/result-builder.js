@@ -28,7 +28,9 @@ const ObjectPrototype = Object.prototype;
 const later = setImmediate;
 const ENTRIES_PER_STEP = 2048;
 
-function makeBuilder(packed, budget) {
+// `place`, for a document's result: called with each entity's string
+// index, it gives the entity's path and whether the string is a key.
+function makeBuilder(packed, budget, place) {
   const { text, values: strings, meta } = packed;
   let keys = packed.keys;
   const mappingCount = meta[0], entityCount = meta[1], typeCount = meta[2];
@@ -37,15 +39,38 @@ function makeBuilder(packed, budget) {
   const mapping = create(null);
   packed.keys = null;  // the keys' string goes with the mapping's last entry
   for (let t = 0; t < typeCount; t++, k += 2) types[t] = slice(strings, meta[k], meta[k + 1]);
+  // A document's strings follow the entities: their count, their ends in
+  // the text, each entity's string.
+  const stringsAt = k + 4 * mappingCount + 4 * entityCount;
   function entityOf(n) {
     const at = k + 4 * n;
-    return { entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3] };
+    if (place === undefined) {
+      return { entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3] };
+    }
+    const where = place(meta[stringsAt + 1 + meta[stringsAt] + n]);
+    if (where.key) {
+      return {
+        entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3],
+        path: where.path, key: true,
+      };
+    }
+    return {
+      entityType: types[meta[at]], value: values[meta[at + 1]], start: meta[at + 2], end: meta[at + 3],
+      path: where.path,
+    };
   }
   function entityAt(_, n) { return entities[n]; }
   function madeAt(_, n) { return entityOf(n); }
   function result(entityList) {
     const like = create(null);
     like.length = entityCount;
+    if (place !== undefined) {
+      return {
+        texts: documentTexts(text, meta, stringsAt),
+        mapping: setPrototypeOf(mapping, ObjectPrototype),
+        entities: arrayFrom(ArrayCtor, like, entityList),
+      };
+    }
     return {
       anonymizedText: text,
       mapping: setPrototypeOf(mapping, ObjectPrototype),
@@ -70,8 +95,28 @@ function makeBuilder(packed, budget) {
   };
 }
 
+// A null-prototype array-like of a document's masked strings.
+function documentTexts(text, meta, at) {
+  const texts = create(null);
+  const count = meta[at];
+  let begin = 0;
+  for (let i = 0; i < count; i++) {
+    const end = meta[at + 1 + i];
+    texts[i] = slice(text, begin, end);
+    begin = end;
+  }
+  texts.length = count;
+  return texts;
+}
+
 function buildAll(packed) {
   return makeBuilder(packed, Infinity)();
+}
+
+// { texts, mapping, entities }: texts an array-like, each entity with
+// the path `place(stringIndex)` gives.
+function buildDocument(packed, place) {
+  return makeBuilder(packed, Infinity, place)();
 }
 
 // The packed result arrives through resolve; the result itself is built
@@ -108,4 +153,9 @@ function settledBy(nativeAsync, self, text, second, packs) {
   });
 }
 
-module.exports = { bindCall, buildAll, settledBy };
+// A packed list of strings (meta: their count, then their ends).
+function unpackStrings(packed) {
+  return documentTexts(packed.text, packed.meta, 0);
+}
+
+module.exports = { bindCall, buildAll, buildDocument, unpackStrings, settledBy };

@@ -4,9 +4,12 @@
 
 const NEW_SESSION = Symbol('new session');
 
-function makeSessionClass(internals, restorerFromHandle, buildResult) {
+const { anonymizeValue } = require('./json-values');
+
+function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
   const {
     sessionCreate, sessionAnonymize, sessionAnonymizeText, sessionDeanonymize, sessionMapping, sessionRestorer,
+    sessionAnonymizeDocument,
   } = internals;
 
   let handleOf;
@@ -41,8 +44,19 @@ function makeSessionClass(internals, restorerFromHandle, buildResult) {
       return sessionAnonymizeText(this.#handle, text, customEntities);
     }
 
+    // A JSON value's strings masked as one document (lib/json-values.js).
+    anonymizeJson(value, options) {
+      const handle = this.#handle;
+      return anonymizeValue(value, options, (strings, terms) => sessionAnonymizeDocument(handle, strings, terms),
+        buildDocument);
+    }
+
     deanonymize(text) {
       return sessionDeanonymize(this.#handle, text);
+    }
+
+    restoreJson(value) {
+      return this.restorer().restoreJson(value);
     }
 
     restorer() {

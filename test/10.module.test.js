@@ -30,7 +30,7 @@ test('package.json is exported, for tools that read the version', () => {
 test('Anonymizer is a class named Anonymizer with its prototype methods and no statics', () => {
   assert.equal(typeof Anonymizer, 'function');
   assert.equal(Anonymizer.name, 'Anonymizer');
-  const methods = ['anonymize', 'anonymizeAsync', 'anonymizeWithCustom', 'anonymizeWithCustomAsync',
+  const methods = ['anonymize', 'anonymizeAsync', 'anonymizeJson', 'anonymizeWithCustom', 'anonymizeWithCustomAsync',
     'createMaskStream', 'deanonymize', 'deanonymizeAsync', 'session'];
   assert.deepEqual(
     Object.getOwnPropertyNames(Anonymizer.prototype).filter((n) => n !== 'constructor').sort(),

@@ -24,6 +24,7 @@
 #include "errors.hpp"
 #include "instances.hpp"
 #include "result_builder.hpp"
+#include "document_calls.hpp"
 #include "session_calls.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
@@ -170,6 +171,7 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
   auto internals = make_internals(env);
   if (!internals) return std::move(internals).error();
   if (auto error = add_method_natives(env, internals.value())) return error;
+  if (auto error = add_document_functions(env, internals.value())) return error;
   if (auto error = check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed)) {
     return error;
   }

@@ -80,6 +80,23 @@ PackedResult pack_result(CompactAnonymizationResult&& result) {
   return packed;
 }
 
+PackedResult pack_document(DocumentMaskingResult&& document) {
+  PackedResult packed = pack_result(std::move(document.masked));
+  const std::vector<std::size_t>& ends = document.masked_ends;
+  packed.meta.reserve(packed.meta.size() + 1 + ends.size() + document.string_of_entity.size());
+  packed.meta.push_back(static_cast<std::uint32_t>(ends.size()));
+  const std::string_view text = packed.text;
+  std::uint32_t units = 0;
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    units += utf16_length(text.substr(begin, end - begin));
+    packed.meta.push_back(units);
+    begin = end;
+  }
+  packed.meta.insert(packed.meta.end(), document.string_of_entity.begin(), document.string_of_entity.end());
+  return packed;
+}
+
 // Native copies are released as soon as JavaScript holds them, so the
 // peak is not the sum of both forms. Defined, not assigned: nothing on
 // Object.prototype sees the values.

@@ -40,6 +40,11 @@ struct PackedResult {
 
 PackedResult pack_result(CompactAnonymizationResult&& result);
 
+// A document's result: pack_result of its joined masked strings, then, in
+// `meta`, the number of strings, each one's UTF-16 end in the text, and
+// each entity's string.
+PackedResult pack_document(DocumentMaskingResult&& document);
+
 // What a native masking method returns to its JavaScript wrapper.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 

@@ -2,6 +2,7 @@
 // entities found.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ struct CompactAnonymizationResult {
   std::vector<std::uint32_t> mapping_index;  // per entity: the index of its value
 
   AnonymizationResult expanded() &&;
+};
+
+// Masking the strings of one document together: one mapping for all of
+// them, each string masked on its own.
+struct DocumentMaskingResult {
+  // anonymized_text: the masked strings one after another; the entities'
+  // offsets are into their own input string.
+  CompactAnonymizationResult masked;
+  std::vector<std::size_t> masked_ends;         // per string: where it ends in masked.anonymized_text
+  std::vector<std::uint32_t> string_of_entity;  // per entity: the index of its string
 };
 
 }  // namespace textveil

@@ -42,6 +42,17 @@ class AnonymizerSession {
                                                   const CustomEntities* custom_entities = nullptr,
                                                   std::size_t max_output_bytes = kNoOutputLimit);
 
+  // Masks the strings of one document (a JSON value's, a conversation's)
+  // in one call. Each string is detected on its own, so no entity crosses
+  // its end, and every string is then masked with the values found in all
+  // of them: a value keeps one placeholder and is masked wherever it
+  // occurs, in strings before the one it was found in too. Fails with
+  // OutputTooLarge if any masked string would be longer than
+  // `max_output_bytes`, leaving the session as it was.
+  Result<DocumentMaskingResult, EngineError> anonymize_document(std::span<const std::string_view> strings,
+                                                                const CustomEntities* custom_entities = nullptr,
+                                                                std::size_t max_output_bytes = kNoOutputLimit);
+
   // deanonymize with every placeholder the session has drawn or was given.
   Result<std::string, EngineError> deanonymize(std::string_view text,
                                                std::size_t max_output_bytes = kNoOutputLimit) const;
@@ -88,6 +99,16 @@ class AnonymizerSession {
   Result<CompactAnonymizationResult, EngineError> mask_detected(std::string_view context, DetectedSpans detected,
                                                                 std::size_t from, std::size_t to,
                                                                 std::size_t max_output_bytes, bool with_mapping);
+  // mask_detected for several texts in one call, with one mapping: every
+  // value found in any of them is searched in all of them.
+  struct TextToMask {
+    std::string_view context;
+    DetectedSpans detected;
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
+  Result<DocumentMaskingResult, EngineError> mask_texts(std::span<TextToMask> texts, std::size_t max_output_bytes,
+                                                        bool with_mapping);
 
   std::shared_ptr<State> state_;
 };

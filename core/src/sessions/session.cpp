@@ -230,59 +230,111 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
                                                                                  std::size_t from, std::size_t to,
                                                                                  std::size_t max_output_bytes,
                                                                                  bool with_mapping) {
+  TextToMask one{context, std::move(detected), from, to};
+  TEXTVEIL_ASSIGN_OR_RETURN(auto masked, mask_texts(std::span<TextToMask>(&one, 1), max_output_bytes, with_mapping));
+  return std::move(masked.masked);
+}
+
+Result<DocumentMaskingResult, EngineError> AnonymizerSession::anonymize_document(
+    std::span<const std::string_view> strings, const CustomEntities* custom_entities, std::size_t max_output_bytes) {
+  std::vector<TextToMask> texts;
+  texts.reserve(strings.size());
+  for (const std::string_view text : strings) {
+    TEXTVEIL_ASSIGN_OR_RETURN(auto detected, detect(text, custom_entities, 0, max_output_bytes));
+    texts.push_back(TextToMask{text, std::move(detected), 0, text.size()});
+  }
+  TEXTVEIL_ASSIGN_OR_RETURN(auto document, mask_texts(texts, max_output_bytes, true));
+  // One text's entities are all its own; mask_texts leaves them unnumbered.
+  if (texts.size() == 1) document.string_of_entity.assign(document.masked.detected.entities.size(), 0);
+  return document;
+}
+
+Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::span<TextToMask> texts,
+                                                                         std::size_t max_output_bytes,
+                                                                         bool with_mapping) {
   State& s = *state_;
-  const std::string_view text = context.substr(0, to);
-  CompactAnonymizationResult result;
-  result.detected = std::move(detected);
-  const std::vector<EntitySpan>& entities = result.detected.entities;
-  const std::size_t masked_bytes = text.size() - from;
-  if (masked_bytes > max_output_bytes) return failure(output_too_large(max_output_bytes));
-  if (entities.empty() && s.values.empty()) {
-    result.anonymized_text.assign(text.substr(from));
-    return result;
+  DocumentMaskingResult document;
+  CompactAnonymizationResult& result = document.masked;
+  std::size_t entity_count = 0;
+  std::size_t input_bytes = 0;
+  for (const TextToMask& t : texts) {
+    if (t.to - t.from > max_output_bytes) return failure(output_too_large(max_output_bytes));
+    entity_count += t.detected.entities.size();
+    input_bytes += t.to - t.from;
+  }
+  if (texts.empty()) return document;
+  // Every text's entities index one type list: the detector's patterns,
+  // then the call's term lists.
+  result.detected.types = std::move(texts[0].detected.types);
+  result.detected.pattern_types = texts[0].detected.pattern_types;
+  result.detected.terms_whole_words = texts[0].detected.terms_whole_words;
+  const DetectedSpans& all = result.detected;
+  const auto text_of = [](const TextToMask& t) { return t.context.substr(0, t.to); };
+  document.masked_ends.reserve(texts.size());
+  if (entity_count == 0 && s.values.empty()) {
+    result.anonymized_text.reserve(input_bytes);
+    for (const TextToMask& t : texts) {
+      result.anonymized_text.append(text_of(t).substr(t.from));
+      document.masked_ends.push_back(result.anonymized_text.size());
+    }
+    return document;
   }
 
   // Values new to the session get placeholders, drawn a batch at a time;
-  // a value met again in this text finds the one it was just given.
+  // a value met again in these texts finds the one it was just given.
   const std::size_t entries_before = s.entries.size();
-  std::vector<std::uint32_t> id_of_entity(entities.size(), literal::GrowingLiteralIndex::kNoId);
+  std::vector<std::uint32_t> id_of_entity;  // over all texts' entities, in order
+  id_of_entity.reserve(entity_count);
   std::size_t unknown = 0;
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    id_of_entity[i] = s.values.find(entities[i].text_in(text));
-    if (id_of_entity[i] == literal::GrowingLiteralIndex::kNoId) ++unknown;
+  for (const TextToMask& t : texts) {
+    for (const EntitySpan& e : t.detected.entities) {
+      id_of_entity.push_back(s.values.find(e.text_in(text_of(t))));
+      if (id_of_entity.back() == literal::GrowingLiteralIndex::kNoId) ++unknown;
+    }
   }
   if (unknown != 0) {
     // Room for the new values, counting repeats only up to a bound: a text
     // of one value repeated millions of times would reserve for millions.
     s.values.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
-    SpanLabels span_labels(result.detected, s.labels);
-    for (std::size_t i = 0; i < entities.size() && unknown != 0; ++i) {
-      if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
-      --unknown;
-      const std::string_view v = entities[i].text_in(text);
-      id_of_entity[i] = s.values.find(v);
-      if (id_of_entity[i] != literal::GrowingLiteralIndex::kNoId) continue;
-      id_of_entity[i] = s.add_fresh_key(span_labels.of(entities[i]), uuids.next(unknown + 1), v,
-                                        result.detected.whole_words_only(entities[i]));
+    SpanLabels span_labels(all, s.labels);
+    std::size_t n = 0;
+    for (const TextToMask& t : texts) {
+      for (const EntitySpan& e : t.detected.entities) {
+        std::uint32_t& id = id_of_entity[n++];
+        if (id != literal::GrowingLiteralIndex::kNoId) continue;
+        --unknown;
+        const std::string_view v = e.text_in(text_of(t));
+        id = s.values.find(v);
+        if (id != literal::GrowingLiteralIndex::kNoId) continue;
+        id = s.add_fresh_key(span_labels.of(e), uuids.next(unknown + 1), v, all.whole_words_only(e));
+      }
     }
     // A value new in this call counts glued wherever any of its entities
     // was not a whole-word match; one the session had keeps its rule.
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-      if (id_of_entity[i] >= entries_before && !result.detected.whole_words_only(entities[i])) {
-        s.whole_words_only[id_of_entity[i]] = false;
+    n = 0;
+    for (const TextToMask& t : texts) {
+      for (const EntitySpan& e : t.detected.entities) {
+        const std::uint32_t id = id_of_entity[n++];
+        if (id >= entries_before && !all.whole_words_only(e)) s.whole_words_only[id] = false;
       }
     }
   }
 
   // Every value of the session may occur; placeholders are few lengths.
-  const masking::KnownValues known{s.values, context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
-  const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[i]].placeholder; };
   const auto placeholder_of_id = [&](std::size_t id) { return s.entries[id].placeholder; };
-  if (s.masking_growth.bound(masked_bytes) > max_output_bytes &&
-      masked_size(text, entities, placeholder_of_entity, known, placeholder_of_id, from) > max_output_bytes) {
-    s.keep_first(entries_before);
-    return failure(output_too_large(max_output_bytes));
+  std::size_t first_entity = 0;
+  for (const TextToMask& t : texts) {
+    const std::size_t base = first_entity;
+    const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[base + i]].placeholder; };
+    const masking::KnownValues known{s.values, t.context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
+    if (s.masking_growth.bound(t.to - t.from) > max_output_bytes &&
+        masked_size(text_of(t), t.detected.entities, placeholder_of_entity, known, placeholder_of_id, t.from) >
+            max_output_bytes) {
+      s.keep_first(entries_before);
+      return failure(output_too_large(max_output_bytes));
+    }
+    first_entity += t.detected.entities.size();
   }
 
   ++s.call;
@@ -297,14 +349,42 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
     }
     return s.entries[id].placeholder;
   };
-  result.anonymized_text = mask_entities(
-      text, entities, [&](std::size_t i) { return use(id_of_entity[i]); },
-      [&](std::string& out, std::string_view gap) {
-        append_masked_gap(out, gap, known, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
-      },
-      size_with_entities_masked(text, entities, placeholder_of_entity, from), from);
+  first_entity = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const TextToMask& t = texts[k];
+    const std::size_t base = first_entity;
+    const std::vector<EntitySpan>& entities = t.detected.entities;
+    const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[base + i]].placeholder; };
+    const masking::KnownValues known{s.values, t.context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
+    std::string masked = mask_entities(
+        text_of(t), entities, [&](std::size_t i) { return use(id_of_entity[base + i]); },
+        [&](std::string& out, std::string_view gap) {
+          append_masked_gap(out, gap, known, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
+        },
+        size_with_entities_masked(text_of(t), entities, placeholder_of_entity, t.from), t.from);
+    if (texts.size() == 1) {
+      result.anonymized_text = std::move(masked);
+    } else {
+      result.anonymized_text += masked;
+    }
+    document.masked_ends.push_back(result.anonymized_text.size());
+    first_entity += entities.size();
+  }
+  // A single text's entities go as they are, unnumbered.
+  if (texts.size() == 1) {
+    result.detected.entities = std::move(texts[0].detected.entities);
+  } else {
+    result.detected.entities.reserve(entity_count);
+    document.string_of_entity.reserve(entity_count);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      for (const EntitySpan& e : texts[k].detected.entities) {
+        result.detected.entities.push_back(e);
+        document.string_of_entity.push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+  }
 
-  if (!with_mapping) return result;
+  if (!with_mapping) return document;
   std::size_t placeholder_bytes = 0;
   std::size_t value_bytes = 0;
   for (const std::uint32_t id : used) {
@@ -317,9 +397,9 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
     result.placeholders.push_back(s.entries[id].placeholder);
     result.values.push_back(s.entries[id].value);
   }
-  result.mapping_index.reserve(entities.size());
+  result.mapping_index.reserve(entity_count);
   for (const std::uint32_t id : id_of_entity) result.mapping_index.push_back(s.position_in_call[id]);
-  return result;
+  return document;
 }
 
 std::size_t AnonymizerSession::most_value_line_breaks() const noexcept { return state_->most_value_line_breaks; }

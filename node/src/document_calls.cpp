@@ -1,0 +1,102 @@
+#include "document_calls.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callback_step.hpp"
+#include "checked_call.hpp"
+#include "convert.hpp"
+#include "handles.hpp"
+#include "instances.hpp"
+#include "release.hpp"
+#include "result_builder.hpp"
+#include "textveil/session.hpp"
+#include "utf16.hpp"
+
+namespace textveil::binding {
+
+namespace {
+
+constexpr std::string_view kRegisterFailed = "Failed to register the document functions";
+
+// (strings, customEntities) from the call's arguments `at` and `at + 1`,
+// masked by `session`.
+BindingResult<napi_value> mask_document(napi_env env, const CallFrame& frame, std::size_t at,
+                                        AnonymizerSession& session) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_text_list(env, frame.arguments[at]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[at + 1]));
+  const std::vector<std::string_view> views(strings.begin(), strings.end());
+  auto result = session.anonymize_document(views, custom ? &*custom : nullptr, kMaxStringBytes);
+  release(strings);
+  if (!result) return failure(engine_error_to_binding(result.error()));
+  return write_packed(env, pack_document(std::move(result).value()));
+}
+
+// (anonymizer, strings, customEntities): a one-off call is a session of
+// one call, which keeps nothing.
+BindingResult<napi_value> anonymize_document(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
+  AnonymizerSession once(instance->engine, {});
+  return mask_document(env, frame, 1, once);
+}
+
+// (session handle, strings, customEntities)
+BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
+  auto masked = mask_document(env, frame, 1, handle->session);
+  handle->report_memory();
+  return masked;
+}
+
+// (restorer handle, strings): each string restored on its own, and the
+// results back joined, as a packed result whose meta is their count and
+// UTF-16 ends (lib/result-builder.js unpacks it). An array built here
+// would be filled by [[Set]], which a setter on Array.prototype sees.
+BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<RestorerHandle>(env, frame.arguments[0]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_text_list(env, frame.arguments[1]));
+  PackedResult packed;
+  packed.meta.reserve(1 + strings.size());
+  packed.meta.push_back(static_cast<std::uint32_t>(strings.size()));
+  std::uint32_t units = 0;
+  for (std::string& string : strings) {
+    auto restored = handle->restorer.restore(string);
+    release(string);
+    if (!restored) {
+      handle->report_memory();
+      return failure(engine_error_to_binding(restored.error()));
+    }
+    packed.text += restored.value();
+    units += utf16_length(restored.value());
+    packed.meta.push_back(units);
+  }
+  handle->report_memory();
+  release(strings);
+  return write_packed(env, std::move(packed));
+}
+
+template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
+napi_value callback(napi_env env, napi_callback_info info) noexcept {
+  return run_step(env, info, Step);
+}
+
+}  // namespace
+
+MaybeBindingError add_document_functions(napi_env env, napi_value internals) {
+  const std::array<napi_property_descriptor, 3> properties = {{
+      {"anonymizeDocument", nullptr, callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable,
+       nullptr},
+      {"sessionAnonymizeDocument", nullptr, callback<session_anonymize_document>, nullptr, nullptr, nullptr,
+       napi_enumerable, nullptr},
+      {"restorerRestoreAll", nullptr, callback<restorer_restore_all>, nullptr, nullptr, nullptr, napi_enumerable,
+       nullptr},
+  }};
+  return check(napi_define_properties(env, internals, properties.size(), properties.data()), kRegisterFailed);
+}
+
+}  // namespace textveil::binding
