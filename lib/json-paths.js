@@ -8,6 +8,7 @@
 const { optionError } = require('./option-reader');
 
 function escapeKey(key) {
+  if (key.indexOf('~') === -1 && key.indexOf('/') === -1) return key;
   return key.replace(/~/g, '~0').replace(/\//g, '~1');
 }
 
@@ -38,21 +39,22 @@ function compilePaths(patterns, where) {
   });
 }
 
-// Whether `pattern` matches keys[0, n) for some n: a prefix of the path.
-function matchesPrefix(pattern, keys, p = 0, k = 0) {
+// Whether `pattern` matches keys[0, n) for some n <= length: a prefix of
+// the path keys[0, length).
+function matchesPrefix(pattern, keys, length, p, k) {
   if (p === pattern.length) return true;
   const part = pattern[p];
   if (part === '**') {
-    for (let j = k; j <= keys.length; j += 1) if (matchesPrefix(pattern, keys, p + 1, j)) return true;
+    for (let j = k; j <= length; j += 1) if (matchesPrefix(pattern, keys, length, p + 1, j)) return true;
     return false;
   }
-  if (k === keys.length) return false;
+  if (k === length) return false;
   if (part !== '*' && part.key !== keys[k]) return false;
-  return matchesPrefix(pattern, keys, p + 1, k + 1);
+  return matchesPrefix(pattern, keys, length, p + 1, k + 1);
 }
 
-function matchesAny(patterns, keys) {
-  for (const pattern of patterns) if (matchesPrefix(pattern, keys)) return true;
+function matchesAny(patterns, keys, length) {
+  for (let i = 0; i < patterns.length; i++) if (matchesPrefix(patterns[i], keys, length, 0, 0)) return true;
   return false;
 }
 

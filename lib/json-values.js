@@ -6,9 +6,9 @@
 //
 // The value is read into a small tree before anything is masked, so a
 // value that is not JSON fails with nothing masked, and a masked key can
-// name its object's property. Values go only into null-prototype stores,
-// made into arrays by Array.from and into plain objects by setting their
-// prototype last: no setter on a prototype sees a value.
+// name its object's property. The new value's arrays are made by
+// Array.from over null-prototype stores and its properties are defined wherever
+// Object.prototype has their name: no setter on a prototype sees a value.
 const { bindCall } = require('./result-builder');
 const { pointerOf, compilePaths, matchesAny } = require('./json-paths');
 const { optionError, isObject, readOwn, readBoolean, readStrings } = require('./option-reader');
@@ -16,10 +16,10 @@ const { optionError, isObject, readOwn, readBoolean, readStrings } = require('./
 const ArrayCtor = Array;
 const arrayFrom = bindCall(Array.from);
 const isArray = Array.isArray;
-const keysOf = Object.keys;
+const keysOfObject = Object.keys;
 const create = Object.create;
+const defineProperty = Object.defineProperty;
 const getPrototypeOf = Object.getPrototypeOf;
-const setPrototypeOf = Object.setPrototypeOf;
 const ObjectPrototype = Object.prototype;
 const SetCtor = Set;
 const setHas = bindCall(Set.prototype.has);
@@ -28,6 +28,14 @@ const setDelete = bindCall(Set.prototype.delete);
 
 const MASK_OPTION_NAMES = ['keys', 'paths', 'customEntities'];
 
+// A store no setter reaches: its prototype is an empty object of this
+// file's own, whose prototype is null. Unlike Object.create(null) objects,
+// these stay fast.
+function Store(length) {
+  this.length = length;
+}
+Store.prototype = create(null);
+
 class StringSlot {
   constructor(index) {
     this.index = index;
@@ -35,18 +43,16 @@ class StringSlot {
 }
 
 class ArrayNode {
-  constructor(items, length) {
+  constructor(items) {
     this.items = items;
-    this.length = length;
   }
 }
 
 class ObjectNode {
-  constructor(prototype, keys, values, length) {
+  constructor(prototype, keys, values) {
     this.prototype = prototype;
     this.keys = keys;
     this.values = values;
-    this.length = length;
   }
 }
 
@@ -59,109 +65,136 @@ function notJson(what, keys) {
   return error;
 }
 
-function arrayOf(store, length) {
-  store.length = length;
-  return arrayFrom(ArrayCtor, store);
-}
-
 // Reads `value` into a tree whose strings to mask are StringSlots
-// numbered in `strings`; `where[i]` is string i's path and whether it is
-// a key. `paths` (compiled patterns or null) limits which strings count;
-// `withKeys` makes keys count too.
+// numbered in `strings`. Containers are numbered as they are met, each
+// with its parent and its key there, so a string's path is found from
+// its container only when it is asked for (`keysOf(i)`). `paths`
+// (compiled patterns or null) limits which strings count; `withKeys`
+// makes keys count too.
 function readDocument(value, withKeys, paths) {
-  const strings = create(null);
-  const where = create(null);
+  // Null-prototype stores, not arrays: no setter on Array.prototype sees
+  // what goes in.
+  const strings = new Store(0);
+  const stringContainer = new Store(0);
+  const stringKey = new Store(0);
+  const stringIsKey = new Store(0);
   let count = 0;
-  // The keys down to the value being read: a null-prototype store, so
-  // that no setter on Array.prototype sees one.
-  const path = create(null);
-  path.length = 0;
-  const enter = (key) => { path[path.length++] = key; };
-  const leave = () => { path.length--; };
+  const parents = new Store(0);
+  const parentKeys = new Store(0);
+  let containers = 0;
+  const path = paths === null ? null : new Store(0);  // the keys down to here, when paths need them
+  let depth = 0;
   const open = new SetCtor();
 
-  function copyOfPath() {
-    const copy = create(null);
-    for (let i = 0; i < path.length; i++) copy[i] = path[i];
-    copy.length = path.length;
-    return copy;
+  // An array-like of the keys from the top down to `container`'s `key`.
+  function keysTo(container, key) {
+    let length = 0;
+    for (let c = container; c >= 0; c = parents[c]) length++;
+    const keys = new Store(length);
+    for (let c = container, k = key; c >= 0; k = parentKeys[c], c = parents[c]) keys[--length] = k;
+    return keys;
   }
 
-  function take(string, isKey) {
-    if (paths !== null && !matchesAny(paths, path)) return string;
+  function take(string, container, key, isKey) {
+    if (path !== null && !matchesAny(paths, path, depth)) return string;
+    stringContainer[count] = container;
+    stringKey[count] = key;
+    stringIsKey[count] = isKey;
     strings[count] = string;
-    where[count] = { path: copyOfPath(), key: isKey };
     return new StringSlot(count++);
   }
 
-  function read(v) {
+  // `v` is `container`'s member `key` (container -1: the top value).
+  function read(v, container, key) {
     switch (typeof v) {
       case 'string':
-        return take(v, false);
+        return take(v, container, key, false);
       case 'number':
       case 'boolean':
       case 'undefined':
         return v;
       case 'function':
-        throw notJson('a function', path);
+        throw notJson('a function', keysTo(container, key));
       case 'symbol':
-        throw notJson('a symbol', path);
+        throw notJson('a symbol', keysTo(container, key));
       case 'bigint':
-        throw notJson('a BigInt', path);
+        throw notJson('a BigInt', keysTo(container, key));
       default:
         if (v === null) return null;
     }
-    if (setHas(open, v)) throw notJson('a cycle (an object inside itself)', path);
+    if (setHas(open, v)) throw notJson('a cycle (an object inside itself)', keysTo(container, key));
+    const id = containers++;
+    parents[id] = container;
+    parentKeys[id] = key;
     setAdd(open, v);
     let node;
     if (isArray(v)) {
-      const items = create(null);
       const length = v.length;
+      const items = new Store(length);
       for (let i = 0; i < length; i++) {
-        enter(`${i}`);
-        items[i] = read(v[i]);
-        leave();
+        const index = `${i}`;
+        if (path !== null) path[depth++] = index;
+        items[i] = read(v[i], id, index);
+        if (path !== null) depth--;
       }
-      node = new ArrayNode(items, length);
+      node = new ArrayNode(items);
     } else {
       const prototype = getPrototypeOf(v);
       if (prototype !== ObjectPrototype && prototype !== null) {
-        throw notJson('an object that is neither plain nor an array', path);
+        throw notJson('an object that is neither plain nor an array', keysTo(container, key));
       }
-      const names = keysOf(v);
-      const keys = create(null);
-      const values = create(null);
+      const names = keysOfObject(v);
+      const keys = new Store(names.length);
+      const values = new Store(names.length);
       for (let i = 0; i < names.length; i++) {
         const name = names[i];
-        enter(name);
-        keys[i] = withKeys ? take(name, true) : name;
-        values[i] = read(v[name]);
-        leave();
+        if (path !== null) path[depth++] = name;
+        keys[i] = withKeys ? take(name, id, name, true) : name;
+        values[i] = read(v[name], id, name);
+        if (path !== null) depth--;
       }
-      node = new ObjectNode(prototype, keys, values, names.length);
+      node = new ObjectNode(prototype, keys, values);
     }
     setDelete(open, v);
     return node;
   }
 
-  const tree = read(value);
-  return { tree, strings: arrayOf(strings, count), where };
+  const tree = read(value, -1, undefined);
+  strings.length = count;
+  return {
+    tree,
+    strings: arrayFrom(ArrayCtor, strings),
+    keysOf: (i) => keysTo(stringContainer[i], stringKey[i]),
+    isKey: (i) => stringIsKey[i],
+  };
 }
 
+// A property defined rather than set where Object.prototype has the name
+// (a setter's, __proto__): setting it would reach the prototype.
+const DATA = { __proto__: null, value: undefined, writable: true, enumerable: true, configurable: true };
+
 function buildValue(node, texts) {
-  if (typeof node !== 'object' || node === null) return node;
-  if (node instanceof StringSlot) return texts[node.index];
-  if (node instanceof ArrayNode) {
-    const items = create(null);
-    for (let i = 0; i < node.length; i++) items[i] = buildValue(node.items[i], texts);
-    return arrayOf(items, node.length);
-  }
-  const out = create(null);
-  for (let i = 0; i < node.length; i++) {
-    const key = node.keys[i];
-    out[key instanceof StringSlot ? texts[key.index] : key] = buildValue(node.values[i], texts);
-  }
-  return node.prototype === null ? out : setPrototypeOf(out, node.prototype);
+  const build = (child) => {
+    if (typeof child !== 'object' || child === null) return child;
+    if (child instanceof StringSlot) return texts[child.index];
+    if (child instanceof ArrayNode) return arrayFrom(ArrayCtor, child.items, build);
+    const out = child.prototype === null ? create(null) : {};
+    const { keys, values } = child;
+    for (let i = 0; i < keys.length; i++) {
+      const slot = keys[i];
+      const key = slot instanceof StringSlot ? texts[slot.index] : slot;
+      const value = build(values[i]);
+      if (key in ObjectPrototype) {
+        DATA.value = value;
+        defineProperty(out, key, DATA);
+        DATA.value = undefined;
+      } else {
+        out[key] = value;
+      }
+    }
+    return out;
+  };
+  return build(node);
 }
 
 function readMaskOptions(options) {
@@ -179,11 +212,17 @@ function readMaskOptions(options) {
 // one native call and returns its packed result.
 function anonymizeValue(value, options, maskStrings, buildDocument) {
   const { keys, paths, customEntities } = readMaskOptions(options);
-  const { tree, strings, where } = readDocument(value, keys, paths);
-  const built = buildDocument(maskStrings(strings, customEntities), (index) => ({
-    path: pointerOf(where[index].path),
-    key: where[index].key,
-  }));
+  const { tree, strings, keysOf, isKey } = readDocument(value, keys, paths);
+  // A string's place is written once, for its first entity.
+  let last = -1;
+  let place;
+  const built = buildDocument(maskStrings(strings, customEntities), (index) => {
+    if (index !== last) {
+      last = index;
+      place = { path: pointerOf(keysOf(index)), key: isKey(index) };
+    }
+    return place;
+  });
   return { value: buildValue(tree, built.texts), mapping: built.mapping, entities: built.entities };
 }
 

@@ -23,8 +23,8 @@ struct Masked {
   DocumentMaskingResult document;
 };
 
-Masked mask(AnonymizerSession& s, const std::vector<std::string_view>& strings,
-            const CustomEntities* terms = nullptr, std::size_t max_output_bytes = kNoOutputLimit) {
+Masked mask(AnonymizerSession& s, const std::vector<std::string_view>& strings, const CustomEntities* terms = nullptr,
+            std::size_t max_output_bytes = kNoOutputLimit) {
   auto r = s.anonymize_document(strings, terms, max_output_bytes);
   EXPECT_TRUE(r.ok());
   Masked m;

@@ -89,8 +89,7 @@ napi_value callback(napi_env env, napi_callback_info info) noexcept {
 
 MaybeBindingError add_document_functions(napi_env env, napi_value internals) {
   const std::array<napi_property_descriptor, 3> properties = {{
-      {"anonymizeDocument", nullptr, callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable,
-       nullptr},
+      {"anonymizeDocument", nullptr, callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
       {"sessionAnonymizeDocument", nullptr, callback<session_anonymize_document>, nullptr, nullptr, nullptr,
        napi_enumerable, nullptr},
       {"restorerRestoreAll", nullptr, callback<restorer_restore_all>, nullptr, nullptr, nullptr, napi_enumerable,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,6 +114,15 @@ class EntityDetector {
   // entities kept prove a masked text longer than that.
   Result<DetectedSpans, EngineError> detect_spans(std::string_view text, const CustomEntities* custom_entities,
                                                   const DetectionLimits& limits) const;
+
+  // detect_spans for each of several texts, each walked on its own (no
+  // entity crosses a text's end) with one set-up for all: the scans keep
+  // their caches, the terms are indexed once. `types` receives the type
+  // list every text's entities index; `found(i, entities)` each text's
+  // entities, in order. Fails as detect_spans does.
+  std::optional<EngineError> detect_spans_each(
+      std::span<const std::string_view> texts, const CustomEntities* custom_entities, const DetectionLimits& limits,
+      DetectedSpans& types, const std::function<void(std::size_t, std::vector<EntitySpan>&&)>& found) const;
 
   // The configured built-in types, in visiting order.
   std::vector<EntityType> types() const;

@@ -104,9 +104,19 @@ DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEn
 Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view text,
                                                                 const CustomEntities* custom_entities,
                                                                 const DetectionLimits& limits) const {
+  DetectedSpans detected;
+  TEXTVEIL_RETURN_IF_ERROR(detect_spans_each(
+      std::span<const std::string_view>(&text, 1), custom_entities, limits, detected,
+      [&](std::size_t, std::vector<EntitySpan>&& entities) { detected.entities = std::move(entities); }));
+  return detected;
+}
+
+std::optional<EngineError> EntityDetector::detect_spans_each(
+    std::span<const std::string_view> texts, const CustomEntities* custom_entities, const DetectionLimits& limits,
+    DetectedSpans& types, const std::function<void(std::size_t, std::vector<EntitySpan>&&)>& found) const {
   // Ranks: one per pattern, then one per custom term in order. Types: one
   // per pattern, then one per custom list.
-  DetectedSpans detected;
+  DetectedSpans& detected = types;
   detected.pattern_types = static_cast<std::uint32_t>(patterns_.size());
   detected.terms_whole_words = matching_.whole_words;
   std::vector<std::uint32_t> type_of_rank;
@@ -126,8 +136,6 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
   const detection::MatchForm form(matching_);
   std::vector<std::string> formed_terms;  // the needles, when terms are not matched exactly
   std::optional<literal::LiteralSearcher> searcher;
-  std::optional<literal::FirstMatchCursor> exact;
-  std::optional<detection::MatchFormCursor> formed;
   if (custom_entities != nullptr) {
     // At one start only the best-ranked term can win, so the search names
     // just it; ids are positions in `terms`, ranks follow.
@@ -156,54 +164,67 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
         rank_of_term.push_back(rank);
       }
     }
-    if (!terms.empty()) {
-      searcher.emplace(terms, literal::LiteralSearcher::Question::FirstAtEachStart);
+    if (!terms.empty()) searcher.emplace(terms, literal::LiteralSearcher::Question::FirstAtEachStart);
+  }
+  std::vector<std::size_t> floor_of_type;
+
+  // Each text is walked on its own; the scans keep their caches from one
+  // text to the next.
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const std::string_view text = texts[t];
+    if (t != 0) {
+      for (detection::ScanCursor& cursor : cursors) cursor.restart();
+    }
+    std::optional<literal::FirstMatchCursor> exact;
+    std::optional<detection::MatchFormCursor> formed;
+    if (searcher) {
       if (exact_terms) {
         exact.emplace(*searcher, text);
       } else {
         formed.emplace(*searcher, form, text);
       }
     }
-  }
-  const auto next_term = [&](std::uint64_t p) -> std::optional<literal::LiteralMatch> {
-    if (exact) return exact->next_from(static_cast<std::size_t>(p));
-    if (formed) return formed->next_from(static_cast<std::size_t>(p));
-    return std::nullopt;
-  };
+    const auto next_term = [&](std::uint64_t p) -> std::optional<literal::LiteralMatch> {
+      if (exact) return exact->next_from(static_cast<std::size_t>(p));
+      if (formed) return formed->next_from(static_cast<std::size_t>(p));
+      return std::nullopt;
+    };
 
-  // The floor of the masked size, checked as entities are kept: a text of
-  // millions of matches fails before it holds them all. A text far below
-  // the limit holds too few to matter; the exact check after detection
-  // still decides, and small calls skip the set-up.
-  std::vector<std::size_t> floor_of_type;
-  if (limits.min_placeholder_bytes && limits.max_output_bytes != kNoOutputLimit &&
-      text.size() - limits.from > limits.max_output_bytes / 64) {
-    for (const EntityType& type : detected.types) floor_of_type.push_back(limits.min_placeholder_bytes(type));
-  }
-  std::size_t masked_floor = 0;
+    // The floor of the masked size, checked as entities are kept: a text
+    // of millions of matches fails before it holds them all. A text far
+    // below the limit holds too few to matter; the exact check after
+    // detection still decides, and small calls skip the set-up.
+    const bool checks_floor = limits.min_placeholder_bytes && limits.max_output_bytes != kNoOutputLimit &&
+                              text.size() - limits.from > limits.max_output_bytes / 64;
+    if (checks_floor && floor_of_type.empty()) {
+      for (const EntityType& type : detected.types) floor_of_type.push_back(limits.min_placeholder_bytes(type));
+    }
+    std::size_t masked_floor = 0;
 
-  std::vector<EntitySpan>& kept = detected.entities;
-  std::uint64_t p = limits.from;
-  for (;;) {
-    std::optional<detection::Candidate> best;
-    for (detection::ScanCursor& cursor : cursors) {
-      const auto c = cursor.next_from(text, p);
-      if (c && (!best || *c < *best)) best = c;
+    std::vector<EntitySpan> kept;
+    std::uint64_t p = limits.from;
+    for (;;) {
+      std::optional<detection::Candidate> best;
+      for (detection::ScanCursor& cursor : cursors) {
+        const auto c = cursor.next_from(text, p);
+        if (c && (!best || *c < *best)) best = c;
+      }
+      if (const auto m = next_term(p)) {
+        const detection::Candidate c{m->start, m->end, rank_of_term[m->id]};
+        if (!best || c < *best) best = c;
+      }
+      if (!best) break;
+      kept.push_back(EntitySpan{best->start, best->end, type_of_rank[best->rank]});
+      if (checks_floor) {
+        masked_floor += floor_of_type[kept.back().type];
+        if (masked_floor > limits.max_output_bytes) return output_too_large(limits.max_output_bytes);
+      }
+      // No pattern or term matches empty; were one to, the walk still moves on.
+      p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
     }
-    if (const auto m = next_term(p)) {
-      const detection::Candidate c{m->start, m->end, rank_of_term[m->id]};
-      if (!best || c < *best) best = c;
-    }
-    if (!best) break;
-    kept.push_back(EntitySpan{best->start, best->end, type_of_rank[best->rank]});
-    if (!floor_of_type.empty()) {
-      masked_floor += floor_of_type[kept.back().type];
-      if (masked_floor > limits.max_output_bytes) return failure(output_too_large(limits.max_output_bytes));
-    }
-    // No pattern or term matches empty; were one to, the walk still moves on.
-    p = best->end > best->start ? best->end : best->end + unicode::utf8_unit_length(text, best->end);
+    found(t, std::move(kept));
   }
-  return detected;
+  return std::nullopt;
 }
 
 std::vector<DetectedEntity> EntityDetector::detect(std::string_view text, const CustomEntities* custom_entities) const {

@@ -30,6 +30,12 @@ class ScanCursor {
              const CandidateFilter* filter = nullptr)
       : searcher_(regex), ranks_(&ranks), filter_(filter) {}
 
+  // For another text: its caches stay, its pending match goes.
+  void restart() noexcept {
+    pending_.reset();
+    done_ = false;
+  }
+
   // The scan's leftmost match from p (ties by rank) that the filter
   // accepts, if any.
   std::optional<Candidate> next_from(std::string_view text, std::uint64_t p) {

@@ -237,11 +237,21 @@ Result<CompactAnonymizationResult, EngineError> AnonymizerSession::mask_detected
 
 Result<DocumentMaskingResult, EngineError> AnonymizerSession::anonymize_document(
     std::span<const std::string_view> strings, const CustomEntities* custom_entities, std::size_t max_output_bytes) {
-  std::vector<TextToMask> texts;
-  texts.reserve(strings.size());
-  for (const std::string_view text : strings) {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto detected, detect(text, custom_entities, 0, max_output_bytes));
-    texts.push_back(TextToMask{text, std::move(detected), 0, text.size()});
+  std::vector<TextToMask> texts(strings.size());
+  State& s = *state_;
+  DetectedSpans types;
+  TEXTVEIL_RETURN_IF_ERROR(detector().detect_spans_each(
+      strings, custom_entities,
+      DetectionLimits{0, max_output_bytes, [&s](const EntityType& type) { return s.shortest_placeholder(type); }},
+      types, [&](std::size_t i, std::vector<EntitySpan>&& entities) {
+        texts[i] = TextToMask{strings[i], DetectedSpans{}, 0, strings[i].size()};
+        texts[i].detected.entities = std::move(entities);
+      }));
+  // mask_texts takes the type list from the first text.
+  if (!texts.empty()) {
+    std::vector<EntitySpan> entities_of_first = std::move(texts[0].detected.entities);
+    texts[0].detected = std::move(types);
+    texts[0].detected.entities = std::move(entities_of_first);
   }
   TEXTVEIL_ASSIGN_OR_RETURN(auto document, mask_texts(texts, max_output_bytes, true));
   // One text's entities are all its own; mask_texts leaves them unnumbered.
