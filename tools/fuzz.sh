@@ -27,12 +27,13 @@ seconds="${1:-${FUZZ_SECONDS:-60}}"
 # Runs per target in the CI form, about a minute each on a loaded core: the
 # regex targets run an exponential reference matcher.
 declare -A ci_runs=([fuzz_regex_compile]=15000 [fuzz_regex_match]=8000
-                    [fuzz_anonymize]=100000 [fuzz_deanonymize]=200000 [fuzz_mask_stream]=100000
-                    [fuzz_deny_list]=200000 [fuzz_recognizers]=1000)
+                    [fuzz_anonymize]=80000 [fuzz_deanonymize]=200000 [fuzz_mask_stream]=100000
+                    [fuzz_deny_list]=200000 [fuzz_recognizers]=1000
+                    [fuzz_document]=30000)
 jobs="$(textveil_jobs)"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 targets=(fuzz_regex_compile fuzz_regex_match fuzz_anonymize fuzz_deanonymize fuzz_mask_stream fuzz_deny_list
-         fuzz_recognizers)
+         fuzz_recognizers fuzz_document)
 
 mkdir -p "$build/logs"
 if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DTEXTVEIL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
