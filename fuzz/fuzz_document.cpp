@@ -88,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto alone = anonymizer()->detector().detect_spans(text, nullptr);
     require(alone.entities == own[k], "a string's entities are the ones found in it alone");
     for (const textveil::EntitySpan& e : own[k]) {
-      require(textveil::fuzz::is_character_boundary(text, e.start) && textveil::fuzz::is_character_boundary(text, e.end),
-              "entity on character boundaries");
+      require(
+          textveil::fuzz::is_character_boundary(text, e.start) && textveil::fuzz::is_character_boundary(text, e.end),
+          "entity on character boundaries");
     }
     const std::string_view out =
         std::string_view(masked.anonymized_text).substr(begin, document.masked_ends[k] - begin);

@@ -42,7 +42,7 @@ const methods = {
     return settledBy(restoreAsync, this, text, mapping, false);
   },
   anonymizeJson: function anonymizeJson(value, options) {
-    return anonymizeValue(value, options, (strings, terms) => anonymizeDocument(this, strings, terms), buildDocument);
+    return anonymizeValue(value, options, (text, lengths, terms) => anonymizeDocument(this, text, lengths, terms), buildDocument);
   },
   deanonymize: internals.deanonymize,
   session(mapping) {

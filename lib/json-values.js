@@ -21,6 +21,9 @@ const create = Object.create;
 const defineProperty = Object.defineProperty;
 const getPrototypeOf = Object.getPrototypeOf;
 const ObjectPrototype = Object.prototype;
+const slice = bindCall(Array.prototype.slice);
+const join = bindCall(Array.prototype.join);
+const Uint32ArrayCtor = Uint32Array;
 const SetCtor = Set;
 const setHas = bindCall(Set.prototype.has);
 const setAdd = bindCall(Set.prototype.add);
@@ -28,31 +31,59 @@ const setDelete = bindCall(Set.prototype.delete);
 
 const MASK_OPTION_NAMES = ['keys', 'paths', 'customEntities'];
 
-// A store no setter reaches: its prototype is an empty object of this
-// file's own, whose prototype is null. Unlike Object.create(null) objects,
-// these stay fast.
-function Store(length) {
-  this.length = length;
-}
-Store.prototype = create(null);
+// Arrays whose every element is an own property (Array.from and slice
+// define, never set, them): assigning to such an element never reaches a
+// setter on Array.prototype, and the array stays fast. slice is the fast
+// way while it makes plain arrays, which is checked once per document:
+// it asks Array.prototype.constructor and Array[Symbol.species] which
+// class to make.
+const BLANKS = arrayFrom(ArrayCtor, { __proto__: null, length: 64 });
+const ArrayPrototype = Array.prototype;
+const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
+const speciesGetter = getOwnPropertyDescriptor(ArrayCtor, Symbol.species).get;
+const definedBlank = (length) => arrayFrom(ArrayCtor, { __proto__: null, length });
+const slicedBlank = (length) => (length <= 64 ? slice(BLANKS, 0, length) : definedBlank(length));
+let blankArray = slicedBlank;
 
+function chooseBlankArrays() {
+  const species = getOwnPropertyDescriptor(ArrayCtor, Symbol.species);
+  const plain = ArrayPrototype.constructor === ArrayCtor && species !== undefined && species.get === speciesGetter;
+  blankArray = plain ? slicedBlank : definedBlank;
+}
+
+// A list that grows by doubling, into blank arrays.
+function grown(list) {
+  const bigger = blankArray(2 * list.length);
+  for (let i = 0; i < list.length; i++) bigger[i] = list[i];
+  return bigger;
+}
+
+// A string to mask: its index in the document's list, and where it is.
 class StringSlot {
-  constructor(index) {
+  constructor(index, container, key, isKey) {
     this.index = index;
+    this.container = container;
+    this.key = key;
+    this.isKey = isKey;
   }
 }
 
+// `parent` and `key`: where the container is (null at the top).
 class ArrayNode {
-  constructor(items) {
-    this.items = items;
+  constructor(parent, key) {
+    this.parent = parent;
+    this.key = key;
+    this.items = null;
   }
 }
 
 class ObjectNode {
-  constructor(prototype, keys, values) {
+  constructor(parent, key, prototype) {
+    this.parent = parent;
+    this.key = key;
     this.prototype = prototype;
-    this.keys = keys;
-    this.values = values;
+    this.keys = null;
+    this.values = null;
   }
 }
 
@@ -65,50 +96,53 @@ function notJson(what, keys) {
   return error;
 }
 
-// Reads `value` into a tree whose strings to mask are StringSlots
-// numbered in `strings`. Containers are numbered as they are met, each
-// with its parent and its key there, so a string's path is found from
-// its container only when it is asked for (`keysOf(i)`). `paths`
-// (compiled patterns or null) limits which strings count; `withKeys`
-// makes keys count too.
-function readDocument(value, withKeys, paths) {
-  // Null-prototype stores, not arrays: no setter on Array.prototype sees
-  // what goes in.
-  const strings = new Store(0);
-  const stringContainer = new Store(0);
-  const stringKey = new Store(0);
-  const stringIsKey = new Store(0);
-  let count = 0;
-  const parents = new Store(0);
-  const parentKeys = new Store(0);
-  let containers = 0;
-  const path = paths === null ? null : new Store(0);  // the keys down to here, when paths need them
-  let depth = 0;
-  const open = new SetCtor();
+// The keys from the top down to `container`'s member `key` (a container
+// null: the top value itself).
+function keysTo(container, key) {
+  let length = 0;
+  for (let c = container; c !== null; c = c.parent) length++;
+  const keys = blankArray(length);
+  for (let c = container, k = key; c !== null; k = c.key, c = c.parent) keys[--length] = k;
+  return keys;
+}
 
-  // An array-like of the keys from the top down to `container`'s `key`.
-  function keysTo(container, key) {
-    let length = 0;
-    for (let c = container; c >= 0; c = parents[c]) length++;
-    const keys = new Store(length);
-    for (let c = container, k = key; c >= 0; k = parentKeys[c], c = parents[c]) keys[--length] = k;
-    return keys;
+// Reads a value into a tree whose strings to mask are StringSlots,
+// listed in `strings` and `slots`. `paths` (compiled patterns or null)
+// limits which strings count; `withKeys` makes keys count too.
+class DocumentReader {
+  constructor(withKeys, paths) {
+    this.withKeys = withKeys;
+    this.paths = paths;
+    this.strings = blankArray(16);
+    this.slots = blankArray(16);
+    this.count = 0;
+    this.path = paths === null ? null : blankArray(16);  // the keys down to here, when paths need them
+    this.depth = 0;
+    this.open = new SetCtor();
   }
 
-  function take(string, container, key, isKey) {
-    if (path !== null && !matchesAny(paths, path, depth)) return string;
-    stringContainer[count] = container;
-    stringKey[count] = key;
-    stringIsKey[count] = isKey;
-    strings[count] = string;
-    return new StringSlot(count++);
+  enter(key) {
+    if (this.depth === this.path.length) this.path = grown(this.path);
+    this.path[this.depth++] = key;
   }
 
-  // `v` is `container`'s member `key` (container -1: the top value).
-  function read(v, container, key) {
+  take(string, container, key, isKey) {
+    if (this.paths !== null && !matchesAny(this.paths, this.path, this.depth)) return string;
+    if (this.count === this.strings.length) {
+      this.strings = grown(this.strings);
+      this.slots = grown(this.slots);
+    }
+    const slot = new StringSlot(this.count, container, key, isKey);
+    this.strings[this.count] = string;
+    this.slots[this.count++] = slot;
+    return slot;
+  }
+
+  // `v` is `container`'s member `key` (container null: the top value).
+  read(v, container, key) {
     switch (typeof v) {
       case 'string':
-        return take(v, container, key, false);
+        return this.take(v, container, key, false);
       case 'number':
       case 'boolean':
       case 'undefined':
@@ -122,50 +156,56 @@ function readDocument(value, withKeys, paths) {
       default:
         if (v === null) return null;
     }
-    if (setHas(open, v)) throw notJson('a cycle (an object inside itself)', keysTo(container, key));
-    const id = containers++;
-    parents[id] = container;
-    parentKeys[id] = key;
-    setAdd(open, v);
+    if (setHas(this.open, v)) throw notJson('a cycle (an object inside itself)', keysTo(container, key));
+    setAdd(this.open, v);
+    const tracksPath = this.path !== null;
     let node;
     if (isArray(v)) {
+      node = new ArrayNode(container, key);
       const length = v.length;
-      const items = new Store(length);
+      const items = blankArray(length);
       for (let i = 0; i < length; i++) {
         const index = `${i}`;
-        if (path !== null) path[depth++] = index;
-        items[i] = read(v[i], id, index);
-        if (path !== null) depth--;
+        if (tracksPath) this.enter(index);
+        items[i] = this.read(v[i], node, index);
+        if (tracksPath) this.depth--;
       }
-      node = new ArrayNode(items);
+      node.items = items;
     } else {
       const prototype = getPrototypeOf(v);
       if (prototype !== ObjectPrototype && prototype !== null) {
         throw notJson('an object that is neither plain nor an array', keysTo(container, key));
       }
-      const names = keysOfObject(v);
-      const keys = new Store(names.length);
-      const values = new Store(names.length);
+      node = new ObjectNode(container, key, prototype);
+      const names = keysOfObject(v);  // a new array of own elements
+      const values = blankArray(names.length);
       for (let i = 0; i < names.length; i++) {
         const name = names[i];
-        if (path !== null) path[depth++] = name;
-        keys[i] = withKeys ? take(name, id, name, true) : name;
-        values[i] = read(v[name], id, name);
-        if (path !== null) depth--;
+        if (tracksPath) this.enter(name);
+        if (this.withKeys) names[i] = this.take(name, node, name, true);
+        values[i] = this.read(v[name], node, name);
+        if (tracksPath) this.depth--;
       }
-      node = new ObjectNode(prototype, keys, values);
+      node.keys = names;
+      node.values = values;
     }
-    setDelete(open, v);
+    setDelete(this.open, v);
     return node;
   }
+}
 
-  const tree = read(value, -1, undefined);
+function readDocument(value, withKeys, paths) {
+  chooseBlankArrays();
+  const reader = new DocumentReader(withKeys, paths);
+  const tree = reader.read(value, null, undefined);
+  const { slots, count } = reader;
+  const strings = reader.strings;
   strings.length = count;
   return {
     tree,
-    strings: arrayFrom(ArrayCtor, strings),
-    keysOf: (i) => keysTo(stringContainer[i], stringKey[i]),
-    isKey: (i) => stringIsKey[i],
+    strings,
+    keysOf: (i) => keysTo(slots[i].container, slots[i].key),
+    isKey: (i) => slots[i].isKey,
   };
 }
 
@@ -177,7 +217,12 @@ function buildValue(node, texts) {
   const build = (child) => {
     if (typeof child !== 'object' || child === null) return child;
     if (child instanceof StringSlot) return texts[child.index];
-    if (child instanceof ArrayNode) return arrayFrom(ArrayCtor, child.items, build);
+    if (child instanceof ArrayNode) {
+      const { items } = child;
+      const out = blankArray(items.length);
+      for (let i = 0; i < items.length; i++) out[i] = build(items[i]);
+      return out;
+    }
     const out = child.prototype === null ? create(null) : {};
     const { keys, values } = child;
     for (let i = 0; i < keys.length; i++) {
@@ -208,15 +253,24 @@ function readMaskOptions(options) {
   };
 }
 
-// `maskStrings(strings, customEntities)` masks the document's strings in
-// one native call and returns its packed result.
+// The strings as they cross into the engine: joined by line breaks, with
+// each one's length (node/src/joined_strings.hpp).
+function joined(strings) {
+  const lengths = new Uint32ArrayCtor(strings.length);
+  for (let i = 0; i < strings.length; i++) lengths[i] = strings[i].length;
+  return { text: join(strings, '\n'), lengths };
+}
+
+// `maskStrings(text, lengths, customEntities)` masks the document's
+// strings (joined) in one native call and returns its packed result.
 function anonymizeValue(value, options, maskStrings, buildDocument) {
   const { keys, paths, customEntities } = readMaskOptions(options);
   const { tree, strings, keysOf, isKey } = readDocument(value, keys, paths);
   // A string's place is written once, for its first entity.
   let last = -1;
   let place;
-  const built = buildDocument(maskStrings(strings, customEntities), (index) => {
+  const { text, lengths } = joined(strings);
+  const built = buildDocument(maskStrings(text, lengths, customEntities), (index) => {
     if (index !== last) {
       last = index;
       place = { path: pointerOf(keysOf(index)), key: isKey(index) };
@@ -226,11 +280,12 @@ function anonymizeValue(value, options, maskStrings, buildDocument) {
   return { value: buildValue(tree, built.texts), mapping: built.mapping, entities: built.entities };
 }
 
-// Every string, keys included, restored; `restoreStrings(strings)` gives
-// an array of them restored, in one native call.
+// Every string, keys included, restored; `restoreStrings(text, lengths)`
+// gives them restored (an array-like), in one native call.
 function restoreValue(value, restoreStrings) {
   const { tree, strings } = readDocument(value, true, null);
-  return buildValue(tree, restoreStrings(strings));
+  const { text, lengths } = joined(strings);
+  return buildValue(tree, restoreStrings(text, lengths));
 }
 
 module.exports = { anonymizeValue, restoreValue };

@@ -28,7 +28,7 @@ function makeRestorerClass(internals) {
     // A JSON value with every string, keys included, restored.
     restoreJson(value) {
       const handle = this.#handle;
-      return restoreValue(value, (strings) => unpackStrings(restorerRestoreAll(handle, strings)));
+      return restoreValue(value, (text, lengths) => unpackStrings(restorerRestoreAll(handle, text, lengths)));
     }
 
     write(chunk) {

@@ -47,7 +47,7 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
     // A JSON value's strings masked as one document (lib/json-values.js).
     anonymizeJson(value, options) {
       const handle = this.#handle;
-      return anonymizeValue(value, options, (strings, terms) => sessionAnonymizeDocument(handle, strings, terms),
+      return anonymizeValue(value, options, (text, lengths, terms) => sessionAnonymizeDocument(handle, text, lengths, terms),
         buildDocument);
     }
 

@@ -61,6 +61,18 @@ test('a value found in one string is masked in every string of the document, and
   assert.match(terms.value[2], /^NAME_[0-9a-f]{32}$/);
 });
 
+test('strings with surrogate pairs, lone surrogates and line breaks keep their bounds', () => {
+  const anonymizer = new Anonymizer(ALL);
+  // A lone high surrogate ending one string and a lone low one starting
+  // the next must not pair up.
+  const input = ['a\uD83D', '\uDE00b', '😀 ann@example.com 😀', '', '\n', 'x\ny ann@example.com', '\uDC00'];
+  const { value, mapping, entities } = anonymizer.anonymizeJson(input);
+  const [placeholder] = Object.keys(mapping);
+  assert.deepStrictEqual(value, ['a\uFFFD', '\uFFFDb', `😀 ${placeholder} 😀`, '', '\n', `x\ny ${placeholder}`, '\uFFFD']);
+  assert.deepStrictEqual(entities.map((e) => [e.path, e.start, e.end]), [['/2', 5, 20], ['/5', 4, 19]]);
+  assert.deepStrictEqual(new Restorer(mapping).restoreJson(value)[2], input[2]);
+});
+
 test('entities name their string by JSON Pointer, with UTF-8 byte offsets into it', () => {
   const anonymizer = new Anonymizer(ALL);
   const input = { 'a/b': { 'm~n': ['x', 'é ann@example.com'] }, '': 'bob@example.com' };
@@ -210,6 +222,23 @@ test('keys such as __proto__ stay own properties, prototypes are kept, and no pr
     delete Array.prototype[0];
   }
   assert.equal(seen, 0);
+});
+
+test('a class Array.prototype.constructor names makes none of the new arrays', () => {
+  const anonymizer = new Anonymizer(ALL);
+  let made = 0;
+  const original = Object.getOwnPropertyDescriptor(Array.prototype, 'constructor');
+  Object.defineProperty(Array.prototype, 'constructor', {
+    value: function Spy() { made += 1; return []; }, writable: true, configurable: true,
+  });
+  try {
+    const { value, mapping } = anonymizer.anonymizeJson({ list: ['ann@example.com', ['bob@example.com']] });
+    const restored = new Restorer(mapping).restoreJson(value);
+    assert.deepStrictEqual(restored, { list: ['ann@example.com', ['bob@example.com']] });
+  } finally {
+    Object.defineProperty(Array.prototype, 'constructor', original);
+  }
+  assert.equal(made, 0);
 });
 
 test('undefined values, holes and numbers of any kind are kept as they are', () => {

@@ -10,6 +10,7 @@
 #include "convert.hpp"
 #include "handles.hpp"
 #include "instances.hpp"
+#include "joined_strings.hpp"
 #include "release.hpp"
 #include "result_builder.hpp"
 #include "textveil/session.hpp"
@@ -21,52 +22,54 @@ namespace {
 
 constexpr std::string_view kRegisterFailed = "Failed to register the document functions";
 
-// (strings, customEntities) from the call's arguments `at` and `at + 1`,
-// masked by `session`.
+// (joined strings, their lengths, customEntities) from the call's
+// arguments `at` on (joined_strings.hpp), masked by `session`.
 BindingResult<napi_value> mask_document(napi_env env, const CallFrame& frame, std::size_t at,
                                         AnonymizerSession& session) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_text_list(env, frame.arguments[at]));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[at + 1]));
-  const std::vector<std::string_view> views(strings.begin(), strings.end());
-  auto result = session.anonymize_document(views, custom ? &*custom : nullptr, kMaxStringBytes);
-  release(strings);
+  std::string bytes;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto strings,
+                            read_joined_strings(env, frame.arguments[at], frame.arguments[at + 1], bytes));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[at + 2]));
+  auto result = session.anonymize_document(strings, custom ? &*custom : nullptr, kMaxStringBytes);
+  release(bytes);
   if (!result) return failure(engine_error_to_binding(result.error()));
   return write_packed(env, pack_document(std::move(result).value()));
 }
 
-// (anonymizer, strings, customEntities): a one-off call is a session of
-// one call, which keeps nothing.
+// (anonymizer, joined strings, lengths, customEntities): a one-off call
+// is a session of one call, which keeps nothing.
 BindingResult<napi_value> anonymize_document(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
   TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
   AnonymizerSession once(instance->engine, {});
   return mask_document(env, frame, 1, once);
 }
 
-// (session handle, strings, customEntities)
+// (session handle, joined strings, lengths, customEntities)
 BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
   auto masked = mask_document(env, frame, 1, handle->session);
   handle->report_memory();
   return masked;
 }
 
-// (restorer handle, strings): each string restored on its own, and the
-// results back joined, as a packed result whose meta is their count and
-// UTF-16 ends (lib/result-builder.js unpacks it). An array built here
-// would be filled by [[Set]], which a setter on Array.prototype sees.
+// (restorer handle, joined strings, lengths): each string restored on its
+// own, and the results back joined, as a packed result whose meta is
+// their count and UTF-16 ends (lib/result-builder.js unpacks it). An
+// array built here would be filled by [[Set]], which a setter on
+// Array.prototype sees.
 BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<RestorerHandle>(env, frame.arguments[0]));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_text_list(env, frame.arguments[1]));
+  std::string bytes;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_joined_strings(env, frame.arguments[1], frame.arguments[2], bytes));
   PackedResult packed;
   packed.meta.reserve(1 + strings.size());
   packed.meta.push_back(static_cast<std::uint32_t>(strings.size()));
   std::uint32_t units = 0;
-  for (std::string& string : strings) {
+  for (const std::string_view string : strings) {
     auto restored = handle->restorer.restore(string);
-    release(string);
     if (!restored) {
       handle->report_memory();
       return failure(engine_error_to_binding(restored.error()));
@@ -76,7 +79,7 @@ BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info 
     packed.meta.push_back(units);
   }
   handle->report_memory();
-  release(strings);
+  release(bytes);
   return write_packed(env, std::move(packed));
 }
 
