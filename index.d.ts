@@ -251,6 +251,13 @@ export class AnonymizerSession {
   restorer(): Restorer;
   /** A new plain object with every placeholder drawn or given. */
   readonly mapping: Mapping;
+  /**
+   * The entries after the first `index` of `mapping`, in the order drawn:
+   * entries are only ever added at the end, so a caller that persists the
+   * mapping as it grows asks for what came after the ones it has. A TypeError
+   * (`InvalidArg`) unless `index` is a whole number, 0 or more.
+   */
+  mappingFrom(index: number): Mapping;
 }
 
 /**

@@ -64,7 +64,18 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
     }
 
     get mapping() {
-      return buildResult(sessionMapping(this.#handle)).mapping;
+      return buildResult(sessionMapping(this.#handle, 0)).mapping;
+    }
+
+    // Entries are only added at the end: what came after the first `index`
+    // of them, for a caller that persists the mapping as it grows.
+    mappingFrom(index) {
+      if (!Number.isSafeInteger(index) || index < 0) {
+        const error = new TypeError('mappingFrom takes a whole number, 0 or more');
+        error.code = 'InvalidArg';
+        throw error;
+      }
+      return buildResult(sessionMapping(this.#handle, index)).mapping;
     }
   }
 

@@ -47,6 +47,28 @@ test('the mapping getter returns a new plain object each time', () => {
   assert.equal(Object.keys(session.mapping).length, 1);
 });
 
+test('mappingFrom(n) joined to the first n entries is the whole mapping, as the session grows', () => {
+  const seedKey = `EMAIL_${'1'.repeat(32)}`;
+  const session = anonymizer.session({ [seedKey]: 'seed@example.com' });
+  const persisted = {};
+  let count = 0;
+  for (const text of ['a@b.co and 555-123-4567', 'nothing new: a@b.co', 'c@d.co, seed@example.com, e@f.co']) {
+    session.anonymize(text);
+    const added = session.mappingFrom(count);
+    count += Object.keys(added).length;
+    Object.assign(persisted, added);
+  }
+  assert.deepEqual(Object.entries(persisted), Object.entries(session.mapping), 'the same entries in the same order');
+  assert.equal(count, 5);
+  assert.deepEqual(session.mappingFrom(5), {});
+  assert.deepEqual(session.mappingFrom(2 ** 40), {});
+  assert.deepEqual(Object.keys(session.mappingFrom(1)), Object.keys(session.mapping).slice(1));
+  for (const bad of [-1, 1.5, NaN, '1', undefined, 2 ** 53]) {
+    const error = thrown(() => session.mappingFrom(bad));
+    assert.deepEqual([error.name, error.code], ['TypeError', 'InvalidArg'], String(bad));
+  }
+});
+
 test('seeds and arguments fail as the one-off methods fail', () => {
   assert.deepEqual(thrown(() => anonymizer.session(null)), thrown(() => anonymizer.deanonymize('x', null)));
   assert.deepEqual(thrown(() => anonymizer.session({ K: 5 })), thrown(() => anonymizer.deanonymize('x', { K: 5 })));

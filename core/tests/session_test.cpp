@@ -102,6 +102,21 @@ TEST(Session, ASeedGivesItsPlaceholdersToTheirValues) {
   EXPECT_EQ(s.deanonymize(k2 + " " + k3).value(), "ann@example.com bob@example.com");
 }
 
+TEST(Session, MappingFromGivesTheEntriesAddedAfterTheFirstOnes) {
+  const std::string k1 = "EMAIL_" + std::string(32, '1');
+  AnonymizerSession s(make_anonymizer({EntityKind::Email}), Mapping{{k1, "ann@example.com"}});
+  mask(s, "ann@example.com bob@example.com");
+  mask(s, "cy@example.com bob@example.com");
+  const Mapping all = s.mapping();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(s.mapping_from(0), all);
+  EXPECT_EQ(s.mapping_from(1), Mapping(all.begin() + 1, all.end())) << "the seed's entry comes first";
+  EXPECT_EQ(s.mapping_from(2).size(), 1u);
+  EXPECT_EQ(s.mapping_from(2)[0].value, "cy@example.com");
+  EXPECT_TRUE(s.mapping_from(3).empty());
+  EXPECT_TRUE(s.mapping_from(1000).empty());
+}
+
 TEST(Session, RestorerSeesPlaceholdersDrawnAfterItWasMade) {
   AnonymizerSession s(make_anonymizer({EntityKind::Email}), {});
   Restorer restorer = s.restorer();

@@ -95,10 +95,18 @@ BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info i
   return write_text(env, restored.value());
 }
 
+// (handle, first): the entries from the first-th on; lib/session.js passes
+// a whole number, 0 for all of them.
 BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 1));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
+  double first = 0;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_double(env, call.frame.arguments[1], &first)));
+  // Past the last entry there are none; no number may wrap (NaN reads as 0).
+  const std::size_t from = !(first > 0)            ? 0
+                           : first >= 4294967296.0 ? static_cast<std::size_t>(-1)
+                                                   : static_cast<std::size_t>(first);
   CompactAnonymizationResult only_mapping;
-  for (const MappingEntry& e : call.handle->session.mapping()) {
+  for (const MappingEntry& e : call.handle->session.mapping_from(from)) {
     only_mapping.placeholders.push_back(e.placeholder);
     only_mapping.values.push_back(e.value);
   }

@@ -1,6 +1,7 @@
 // Masking a conversation: one placeholder per value across calls.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,6 +60,10 @@ class AnonymizerSession {
 
   // Every placeholder the session has drawn or was given, with its value.
   Mapping mapping() const;
+  // The same from the `first`-th entry on (none past the end): entries are
+  // only ever added at the end, so a caller that persists a mapping as it
+  // grows asks for what came after the entries it already has.
+  Mapping mapping_from(std::size_t first) const;
 
   // Restores with the session's placeholders as they stand at each call,
   // including ones drawn after the restorer was made.

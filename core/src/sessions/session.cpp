@@ -58,10 +58,13 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::size_t shortest_key = static_cast<std::size_t>(-1);
   std::size_t most_value_line_breaks = 0;  // what a stream must look back over
 
-  Mapping as_mapping() const {
+  Mapping as_mapping(std::size_t first = 0) const {
     Mapping out;
-    out.reserve(entries.size());
-    for (const SessionEntry& e : entries) out.push_back(MappingEntry{std::string(e.placeholder), std::string(e.value)});
+    if (first >= entries.size()) return out;
+    out.reserve(entries.size() - first);
+    for (std::size_t id = first; id < entries.size(); ++id) {
+      out.push_back(MappingEntry{std::string(entries[id].placeholder), std::string(entries[id].value)});
+    }
     return out;
   }
 
@@ -433,6 +436,8 @@ Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view
 }
 
 Mapping AnonymizerSession::mapping() const { return state_->as_mapping(); }
+
+Mapping AnonymizerSession::mapping_from(std::size_t first) const { return state_->as_mapping(first); }
 
 Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const { return Restorer(state_, max_output_bytes); }
 
