@@ -1,25 +1,69 @@
 'use strict';
 
 const { Failure } = require('./cli-errors');
-const { readJsonFile, isPlainObject } = require('./json-file');
+const { readUtf8File, notJson, isPlainObject } = require('./json-file');
 
-// Mappings are JSON objects { placeholder: value }, exactly what deanonymize
-// takes. Only the count of bad entries is reported: keys and values may be
-// personal data in a hand-made mapping.
+const SHAPE = 'an object of strings, {"PLACEHOLDER": "value", ...}';
+
+// Two forms: one JSON object { placeholder: value }, exactly what
+// deanonymize takes (the chunked mask writes it at the end), or JSON Lines,
+// one such object per line, each adding entries (the line-buffered mask
+// appends them as it goes). Of a placeholder given twice the later value
+// counts, as in deanonymize. Only lines and counts are reported: keys and
+// values may be personal data in a hand-made mapping.
 function readMappingFile(file) {
-  // Of a placeholder given twice the later value counts, as in deanonymize.
-  const mapping = readJsonFile(file, 'mapping file').value;
-  if (!isPlainObject(mapping)) {
-    throw new Failure(`mapping file ${file} must hold an object of strings, {"PLACEHOLDER": "value", ...}`);
+  const text = readUtf8File(file, 'mapping file');
+  let whole;
+  try {
+    whole = JSON.parse(text);
+  } catch {
+    return readMappingLines(file, text);
   }
+  checkEntries(file, whole, '');
+  return whole;
+}
+
+// JSON Lines when the first line is JSON on its own (a pretty-printed
+// object's first line, "{", is not). No line at all is an empty mapping:
+// a line-buffered run that found nothing.
+function readMappingLines(file, text) {
+  const lines = text.split('\n');
+  const firstUsed = lines.findIndex((line) => line.trim() !== '');
+  if (firstUsed < 0) return {};
+  if (!parsesAlone(lines[firstUsed])) throw notJson(file, 'mapping file', text);
+  const mapping = {};
+  for (const [index, line] of lines.entries()) {
+    if (line.trim() === '') continue;
+    let entries;
+    try {
+      entries = JSON.parse(line);
+    } catch {
+      throw notJson(file, 'mapping file', line, index + 1);
+    }
+    checkEntries(file, entries, ` line ${index + 1}`);
+    Object.assign(mapping, entries);
+  }
+  return mapping;
+}
+
+function parsesAlone(line) {
+  try {
+    JSON.parse(line);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function checkEntries(file, mapping, where) {
+  if (!isPlainObject(mapping)) throw new Failure(`mapping file ${file}${where} must hold ${SHAPE}`);
   const entries = Object.entries(mapping);
   const bad = entries.filter(([key, value]) => typeof value !== 'string' || key === '' || key.includes('\0')).length;
   if (bad > 0) {
     throw new Failure(
-      `mapping file ${file}: ${bad} of ${entries.length} entries lack a non-empty placeholder or a string value`,
+      `mapping file ${file}${where}: ${bad} of ${entries.length} entries lack a non-empty placeholder or a string value`,
     );
   }
-  return mapping;
 }
 
 // Written in slices so that a mapping of millions of values never has to

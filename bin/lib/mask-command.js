@@ -14,6 +14,10 @@ const { createMaskPool } = require('./mask-pool');
 const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
 const { parseJobs, chunkBytesFromEnvironment } = require('./settings');
+const { createAnonymizerFor } = require('./mask-text');
+const { MappingLog } = require('./mapping-log');
+const { maskLineBuffered } = require('./line-buffered-mask');
+const { maskJsonLines, INVALID_LINE_RULES } = require('./json-lines-mask');
 
 const STDOUT = '-';
 
@@ -27,6 +31,9 @@ const OPTIONS = {
   entities: { value: true },
   force: { short: 'f' },
   jobs: { value: true, short: 'j' },
+  'line-buffered': {},
+  json: {},
+  'json-invalid': { value: true },
 };
 
 async function runMask(argv) {
@@ -35,6 +42,7 @@ async function runMask(argv) {
   const { options, operands } = parsed;
   const detection = parseDetection(options);
   const jobs = parseJobs(options.jobs);
+  const streaming = parseStreaming(options);
   let chunkBytes = chunkBytesFromEnvironment();
   if (options.mapping !== undefined && options.mapping === options.entities) {
     throw new UsageError('--mapping and --entities name the same file', 'mask');
@@ -47,6 +55,8 @@ async function runMask(argv) {
   if (options.entities !== undefined && options.entities !== STDOUT) {
     refuseInputAsOutput(inputs, options.entities, `entities file ${options.entities}`);
   }
+
+  if (streaming) return runStreaming({ ...streaming, options, detection, terms, inputs });
 
   const outputs = [];
   try {
@@ -106,6 +116,50 @@ async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, m
   } finally {
     if (progress) progress.clear();
     await pool.close();
+  }
+}
+
+// --line-buffered, or --json (which works line by line, so implies it):
+// null for the chunked mode.
+function parseStreaming(options) {
+  if (options['json-invalid'] !== undefined && !options.json) {
+    throw new UsageError('--json-invalid goes with --json', 'mask');
+  }
+  if (!options['line-buffered'] && !options.json) return null;
+  const mode = options.json ? '--json' : '--line-buffered';
+  // Entities carry offsets into whole inputs, and workers mask chunks apart.
+  if (options.entities !== undefined) throw new UsageError(`--entities does not go with ${mode}`, 'mask');
+  if (options.jobs !== undefined) throw new UsageError(`--jobs does not go with ${mode}: lines are masked as they come`, 'mask');
+  const invalid = options['json-invalid'] ?? 'error';
+  if (!INVALID_LINE_RULES.includes(invalid)) {
+    throw new UsageError(`--json-invalid takes ${INVALID_LINE_RULES.join(', ')}`, 'mask');
+  }
+  return { json: Boolean(options.json), invalid };
+}
+
+// The mapping is JSON Lines here, appended as placeholders are drawn and
+// kept whatever becomes of the run: it must cover every line written.
+async function runStreaming({ json, invalid, options, detection, terms, inputs }) {
+  const mappingFile = options.mapping === undefined ? null
+    : new ReservedOutputFile(options.mapping, { force: options.force, mode: 0o600, what: 'mapping file' });
+  try {
+    if (mappingFile) mappingFile.publish();
+    if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !options.quiet) {
+      process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
+    }
+    const anonymizer = createAnonymizerFor(detection);
+    const session = anonymizer.session();
+    const mappingLog = mappingFile ? new MappingLog(mappingFile, session) : null;
+    const stdout = createStdoutWriter();
+    if (json) {
+      await maskJsonLines({ inputs, session, terms, invalid, mappingLog, stdout, quiet: options.quiet });
+    } else {
+      await maskLineBuffered({ inputs, anonymizer, session, terms, mappingLog, stdout });
+    }
+    await stdout.flush();
+    if (mappingFile) mappingFile.commit();
+  } finally {
+    if (mappingFile) mappingFile.abort(); // closes it; a published file stays
   }
 }
 

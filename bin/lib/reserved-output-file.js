@@ -47,6 +47,20 @@ class ReservedOutputFile {
     }
   }
 
+  // For a file written as the run goes (the line-buffered mapping): it
+  // takes the target's place now, and stays whatever becomes of the run,
+  // since it must cover the text already written.
+  publish() {
+    try {
+      if (this.path !== this.target) fs.renameSync(this.path, this.target);
+    } catch (error) {
+      this.abort();
+      throw new Failure(`cannot create ${this.what} ${this.target}: ${describeFsError(error)}`);
+    }
+    this.path = this.target;
+    this.published = true;
+  }
+
   commit() {
     try {
       fs.fsyncSync(this.fd);
@@ -60,12 +74,12 @@ class ReservedOutputFile {
     this.committed = true;
   }
 
-  // A committed file stays: it matches the text already written.
+  // A committed or published file stays: it matches the text already written.
   abort() {
     if (this.committed) return;
     if (this.fd !== undefined) fs.closeSync(this.fd);
     this.fd = undefined;
-    fs.rmSync(this.path, { force: true });
+    if (!this.published) fs.rmSync(this.path, { force: true });
     open.delete(this);
   }
 }
