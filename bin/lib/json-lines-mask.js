@@ -59,7 +59,7 @@ async function maskJsonLines({ inputs, session, terms, invalid, mappingLog, stdo
     }
   }
   if (skipped > 0 && !quiet) {
-    process.stderr.write(`textveil: skipped ${skipped} ${skipped === 1 ? 'line' : 'lines'} that are not JSON\n`);
+    process.stderr.write(`textveil: skipped ${skipped} ${skipped === 1 ? 'line that is' : 'lines that are'} not JSON\n`);
   }
 }
 
