@@ -8,7 +8,7 @@ const { createAnonymizerFor } = require('./mask-text');
 // What the mask command finds: the exact patterns of --types, or, with any
 // of --recognizers, --phone-regions and --pattern, createAnonymizer's
 // options (all recognizers unless --recognizers names some). The result is
-// what createMasker takes, in this thread and in workers alike.
+// what the maskers of mask-text.js take, in this thread and in workers alike.
 function parseDetection(options) {
   const optIn = ['recognizers', 'phone-regions', 'pattern'].filter((name) => options[name] !== undefined);
   if (optIn.length === 0) return parseEntityTypes(options.types);

@@ -66,20 +66,32 @@ function checkEntries(file, mapping, where) {
   }
 }
 
-// Written in slices so that a mapping of millions of values never has to
-// be one string.
-function writeMapping(output, entries) {
-  let batch = '{';
-  let first = true;
-  for (const [placeholder, value] of entries) {
-    batch += `${first ? '\n' : ',\n'}  ${JSON.stringify(placeholder)}: ${JSON.stringify(value)}`;
-    first = false;
-    if (batch.length >= 1 << 20) {
-      output.write(batch);
-      batch = '';
+// The mapping as one JSON object, written a chunk's new entries at a time,
+// in slices, so that a mapping of millions of values is never one string
+// or one object.
+class MappingWriter {
+  constructor(output) {
+    this.output = output;
+    this.batch = '{';
+    this.first = true;
+  }
+
+  // [placeholder, value already in JSON] pairs.
+  add(entries) {
+    for (const [placeholder, valueJson] of entries) {
+      this.batch += `${this.first ? '\n' : ',\n'}  ${JSON.stringify(placeholder)}: ${valueJson}`;
+      this.first = false;
+      if (this.batch.length >= 1 << 20) {
+        this.output.write(this.batch);
+        this.batch = '';
+      }
     }
   }
-  output.write(`${batch}${first ? '}' : '\n}'}\n`);
+
+  end() {
+    this.output.write(`${this.batch}${this.first ? '}' : '\n}'}\n`);
+    this.batch = '';
+  }
 }
 
-module.exports = { readMappingFile, writeMapping };
+module.exports = { readMappingFile, MappingWriter };

@@ -5,11 +5,10 @@ const { parseCommandArgs } = require('./parse-args');
 const { MASK_HELP } = require('./help');
 const { parseDetection } = require('./detection-options');
 const { readTermsFile, termsSpanLines } = require('./terms-file');
-const { writeMapping } = require('./mapping-file');
+const { MappingWriter } = require('./mapping-file');
 const { ReservedOutputFile } = require('./reserved-output-file');
 const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
 const { decodeUtf8 } = require('./utf8');
-const { PlaceholderMerger } = require('./placeholder-merge');
 const { createMaskPool } = require('./mask-pool');
 const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
@@ -70,11 +69,12 @@ async function runMask(argv) {
       : new ReservedOutputFile(options.entities, { force: options.force, mode: 0o600, what: 'entities file' });
     if (entitiesFile) outputs.push(entitiesFile);
 
-    const merger = new PlaceholderMerger();
+    // Written as chunks go; the file is removed unless the run completes.
+    const mappingWriter = mappingFile ? new MappingWriter(mappingFile) : null;
     await maskInputs({
-      inputs, detection, terms, jobs, chunkBytes, quiet: options.quiet, merger, entitiesFile, entitiesToStdout,
+      inputs, detection, terms, jobs, chunkBytes, quiet: options.quiet, entitiesFile, entitiesToStdout, mappingWriter,
     });
-    if (mappingFile) writeMapping(mappingFile, merger.entries());
+    if (mappingWriter) mappingWriter.end();
     for (const output of outputs) output.commit();
   } catch (error) {
     for (const output of outputs) output.abort();
@@ -82,13 +82,15 @@ async function runMask(argv) {
   }
 }
 
-async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, merger, entitiesFile, entitiesToStdout }) {
+async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, entitiesFile, entitiesToStdout, mappingWriter }) {
   if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
     process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
   }
   const stdout = createStdoutWriter();
   const progress = createProgress({ stream: process.stderr, quiet, label: 'masking', total: totalSize(inputs), chunkBytes });
-  const pool = createMaskPool({ detection, terms, jobs });
+  const withEntities = Boolean(entitiesFile || entitiesToStdout);
+  const pool = createMaskPool({ detection, terms, jobs, withEntities });
+  const merger = pool.placeholders;
   const pending = [];
 
   // Results are taken in input order, whatever order the workers finish in:
@@ -97,8 +99,9 @@ async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, m
     const { input, offset, length, result } = pending.shift();
     const masked = await result;
     const text = merger.merge(masked);
-    const lines = entitiesFile || entitiesToStdout ? entityLines(input, offset, masked.entities, merger) : '';
+    const lines = withEntities ? entityLines(input, offset, masked.entities, merger) : '';
     if (entitiesFile) entitiesFile.write(lines);
+    if (mappingWriter) mappingWriter.add(merger.takeNewEntries());
     await stdout.write(entitiesToStdout ? lines : text);
     if (progress) progress.advance(length);
   };

@@ -3,17 +3,20 @@
 const path = require('node:path');
 const { Worker } = require('node:worker_threads');
 const { Failure } = require('./cli-errors');
-const { createMasker } = require('./mask-text');
+const { createSessionMasker } = require('./mask-text');
+const { PlaceholderMerger } = require('./placeholder-merge');
 
-// mask(text) returns a promise of the module's result. With one job the work
-// is done at once in this thread; with more, in up to `jobs` workers,
-// started only as the queue needs them. Callers await results in the order
-// they asked for them.
-function createMaskPool({ detection, terms, jobs }) {
+// mask(text) returns a promise of the chunk's masked text (and entities,
+// when asked for); `placeholders` merges, names and lists the placeholders.
+// With one job the work is done at once in this thread; with more, in up to
+// `jobs` workers, started only as the queue needs them. Callers await results
+// in the order they asked for them.
+function createMaskPool({ detection, terms, jobs, withEntities }) {
   if (jobs === 1) {
-    const mask = createMasker(detection, terms, { session: true });
+    const { session, mask } = createSessionMasker(detection, terms, { withEntities });
     return {
       capacity: 1,
+      placeholders: new SessionPlaceholders(session),
       mask: (text) => {
         try {
           return Promise.resolve(mask(text));
@@ -24,12 +27,44 @@ function createMaskPool({ detection, terms, jobs }) {
       close: async () => {},
     };
   }
-  return new WorkerMaskPool({ detection, terms, jobs });
+  return new WorkerMaskPool({ detection, terms, jobs, withEntities });
+}
+
+// One session gives a value one placeholder in every chunk: nothing to
+// merge, and the mapping is the session's.
+class SessionPlaceholders {
+  constructor(session) {
+    this.session = session;
+    this.chunkMapping = null;
+    this.byValue = null;
+    this.taken = 0;
+  }
+
+  merge({ anonymizedText, mapping }) {
+    this.chunkMapping = mapping;
+    this.byValue = null;
+    return anonymizedText;
+  }
+
+  placeholderFor(value) {
+    if (this.byValue === null) {
+      this.byValue = new Map(Object.entries(this.chunkMapping ?? {}).map(([placeholder, v]) => [v, placeholder]));
+    }
+    return this.byValue.get(value);
+  }
+
+  // As the merger's: [placeholder, value as JSON].
+  takeNewEntries() {
+    const added = Object.entries(this.session.mappingFrom(this.taken));
+    this.taken += added.length;
+    return added.map(([placeholder, value]) => [placeholder, JSON.stringify(value)]);
+  }
 }
 
 class WorkerMaskPool {
-  constructor({ detection, terms, jobs }) {
-    this.workerData = { detection, terms };
+  constructor({ detection, terms, jobs, withEntities }) {
+    this.workerData = { detection, terms, withEntities };
+    this.placeholders = new PlaceholderMerger();
     this.jobs = jobs;
     this.capacity = 2 * jobs; // keeps every worker busy while results are written
     this.idle = [];

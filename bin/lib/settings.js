@@ -2,7 +2,9 @@
 
 const { UsageError } = require('./cli-errors');
 
-const DEFAULT_CHUNK_BYTES = 4 * 1024 * 1024;
+// Measured on a 50 MB log (bench/cli): 1 MiB chunks mask faster than
+// 4 MiB ones, with one job and with workers, and hold less memory.
+const DEFAULT_CHUNK_BYTES = 1024 * 1024;
 const MAX_JOBS = 256;
 
 // Digits only: Number() would also take a sign, a point, an exponent or
