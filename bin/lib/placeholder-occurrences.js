@@ -27,8 +27,16 @@ function placeholderOccurrences(text, placeholders) {
   return Int32Array.from(found);
 }
 
+// "_" and 32 lower-case hex digits at the end; called once per placeholder,
+// so without a regular expression.
 function endsInTail(placeholder) {
-  return placeholder.length >= TAIL_LENGTH && /_[0-9a-f]{32}$/.test(placeholder);
+  const from = placeholder.length - TAIL_LENGTH;
+  if (from < 0 || placeholder.charCodeAt(from) !== 0x5f) return false;
+  for (let i = from + 1; i < placeholder.length; i++) {
+    const c = placeholder.charCodeAt(i);
+    if (!((c >= 0x30 && c <= 0x39) || (c >= 0x61 && c <= 0x66))) return false;
+  }
+  return true;
 }
 
 module.exports = { placeholderOccurrences };
