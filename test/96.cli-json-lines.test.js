@@ -6,13 +6,14 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 
 const { Restorer } = require('textveil');
 const {
-  SECRETS, TICKET, tempDir, write, run, readJsonLines, normalizer,
+  ROOT, CLI, SECRETS, TICKET, tempDir, write, run, readJsonLines, normalizer,
 } = require('./support/cli.cjs');
-const { startCli } = require('./support/cli-pipe.cjs');
+const { startShell } = require('./support/cli-pipe.cjs');
 
 const PIPE_TEST = { timeout: 60_000 };
 
@@ -99,30 +100,74 @@ test('--json-invalid: a line that is not JSON stops the run, is masked as text, 
   assert.equal(result.stdout.split('\n').length, 2);
 });
 
-// The docs' recipes: Fluentd's exec_filter writes each record as a JSON
-// line (<format> @type json) to the command's standard input and reads
-// one JSON line per record back (<parse> @type json) while the command
-// runs; Logstash's pipe output (codec => json_lines) writes the same lines.
-// Each record waits until the one before it has come back, as a slow log does.
+// The docs' recipes, their commands read from docs/cli.md and run as the
+// tools run them: through sh, with `textveil` on the PATH. Fluentd's
+// exec_filter writes each record as a JSON line (<format> @type json) and
+// reads one JSON line per record back (<parse> @type json) while the
+// command runs; Logstash's pipe output (codec => json_lines) writes the
+// same lines and reads nothing, the command appending to a file. Each
+// record waits until the one before it has come back, as a slow log does.
+const RECIPES = (() => {
+  const docs = fs.readFileSync(path.join(ROOT, 'docs', 'cli.md'), 'utf8');
+  return {
+    fluentd: docs.match(/^ {2}command (sh -c .+)$/m)[1],
+    logstash: JSON.parse(docs.match(/^ {4}command => (".+")$/m)[1]),
+  };
+})();
+
+function installShim(dir) {
+  const bin = path.join(dir, 'bin');
+  fs.mkdirSync(bin);
+  fs.writeFileSync(path.join(bin, 'textveil'), `#!/bin/sh\nexec "${process.execPath}" "${CLI}" "$@"\n`, { mode: 0o755 });
+  return bin;
+}
+
+async function linesOfFile(file, count) {
+  for (;;) {
+    const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
+    const lines = text.split('\n').slice(0, -1);
+    if (lines.length >= count) return lines;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
 test('the Fluentd exec_filter and Logstash pipe recipes: a record in, its masked record out, before the input ends', PIPE_TEST, async (t) => {
   const dir = tempDir(t);
-  for (const recipe of ['fluentd', 'logstash']) {
-    const mappingFile = path.join(dir, `${recipe}.map.jsonl`);
-    const cli = startCli(['mask', '--line-buffered', '--json', '--recognizers', 'all', '--mapping', mappingFile]);
-    const records = [...RECORDS, { message: 'heartbeat' }, { message: `again ${SECRETS.email}`, at: '2024-05-17T10:00:00Z' }];
+  const bin = installShim(dir);
+  for (const [recipe, command] of Object.entries(RECIPES)) {
+    assert.match(command, /textveil mask --line-buffered --json /, recipe);
+    const folder = path.join(dir, recipe);
+    fs.mkdirSync(folder);
+    const script = command.replaceAll('/var/lib/textveil/', `${folder}/`).replaceAll('/var/log/masked/', `${folder}/`);
+    const cli = startShell(script, { env: { PATH: `${bin}:${process.env.PATH}` } });
+    const output = recipe === 'logstash' ? path.join(folder, 'app.ndjson') : null;
+    const mappingFile = () => {
+      const found = fs.readdirSync(folder).filter((name) => name.endsWith('.map.jsonl'));
+      assert.equal(found.length, 1, `${recipe}: one mapping file`);
+      return path.join(folder, found[0]);
+    };
+    const records = [...RECORDS, 'not JSON: mail ops@example.net', { message: 'heartbeat' },
+      { message: `again ${SECRETS.email}`, at: '2024-05-17T10:00:00Z' }];
     const masked = [];
-    for (const [i, record] of records.entries()) {
-      cli.write(`${JSON.stringify(record)}\n`);
-      const lines = await cli.lines(i + 1);
-      masked.push(JSON.parse(lines[i]));
+    for (const record of records) {
+      // A line that is not JSON is dropped (--json-invalid=skip): the
+      // parser on the other side takes JSON only.
+      cli.write(`${typeof record === 'string' ? record : JSON.stringify(record)}\n`);
+      if (typeof record === 'string') continue;
+      const at = masked.length;
+      const lines = output ? await linesOfFile(output, at + 1) : await cli.lines(at + 1);
+      masked.push(JSON.parse(lines[at]));
       // What came out can be restored from the mapping as it stands.
-      assert.deepEqual(new Restorer(mappingOf(mappingFile)).restoreJson(masked[i]), record, `${recipe} record ${i}`);
+      assert.deepEqual(new Restorer(mappingOf(mappingFile())).restoreJson(masked[at]), record, `${recipe} record ${at}`);
     }
     const { status, stdout, stderr } = await cli.finish();
     assert.deepEqual({ status, stderr }, { status: 0, stderr: '' }, recipe);
-    assert.equal(stdout.split('\n').length, records.length + 1, `${recipe}: one line per record`);
-    for (const value of Object.values(SECRETS)) assert.ok(!stdout.includes(value), `${recipe}: ${value}`);
+    const all = output ? fs.readFileSync(output, 'utf8') : stdout;
+    assert.equal(all.split('\n').length, records.length, `${recipe}: one line per JSON record`);
+    assert.ok(!all.includes('ops@example.net') && !all.includes('not JSON'), `${recipe}: the line that is not JSON is dropped`);
+    for (const value of Object.values(SECRETS)) assert.ok(!all.includes(value), `${recipe}: ${value}`);
     assert.equal(masked[3].message.replace(/EMAIL_[0-9a-f]{32}/, 'E'), 'again E');
     assert.equal(masked[3].at, '2024-05-17T10:00:00Z', `${recipe}: a timestamp is no phone number`);
+    assert.equal(fs.statSync(mappingFile()).mode & 0o777, 0o600);
   }
 });

@@ -56,7 +56,17 @@ Options:
                        them to standard output instead of the masked text
   -f, --force          replace an existing --mapping or --entities file
   -j, --jobs N         mask in N worker threads (default 1; see docs/cli.md)
-  -q, --quiet          no progress bar (shown on a terminal for large inputs)
+  --line-buffered      write each line as soon as it is masked, for a pipe
+                       that never ends (a log shipper's filter); the mapping
+                       is then JSON Lines, appended as values appear
+  --json               each line is a JSON document (NDJSON): mask its
+                       string values, write it back as one line (line by
+                       line, as --line-buffered)
+  --json-invalid RULE  a line that is not JSON: error (the default, exit 1),
+                       text (mask it as text) or skip (drop it, counted on
+                       standard error)
+  -q, --quiet          no progress bar (shown on a terminal for large inputs),
+                       no count of skipped lines
   -h, --help           show this help
 
 Without --mapping the masking cannot be undone.
@@ -69,7 +79,8 @@ writes it to standard output with every placeholder of the mapping replaced
 by its value. Placeholders that are not in the mapping stay as they are.
 
 Options:
-  -m, --mapping FILE   the mapping written by "textveil mask --mapping" (required)
+  -m, --mapping FILE   the mapping written by "textveil mask --mapping" (required):
+                       one JSON object, or JSON Lines of objects
   -q, --quiet          no progress bar (shown on a terminal for large inputs)
   -h, --help           show this help
 `;

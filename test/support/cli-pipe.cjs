@@ -9,10 +9,19 @@ const { once } = require('node:events');
 
 const { CLI, ROOT } = require('./cli.cjs');
 
-function startCli(args, { env = {} } = {}) {
+function startCli(args, options) {
+  return startChild(process.execPath, [CLI, ...args], options);
+}
+
+// A command line run as a log shipper runs its `command`: by sh.
+function startShell(script, options) {
+  return startChild('sh', ['-c', script], options);
+}
+
+function startChild(command, args, { env = {} } = {}) {
   const environment = { ...process.env, ...env };
   delete environment.TEXTVEIL_CHUNK_BYTES;
-  const child = spawn(process.execPath, [CLI, ...args], { cwd: ROOT, env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(command, args, { cwd: ROOT, env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
   let waiting = null; // { count, resolve }
@@ -59,4 +68,4 @@ function startCli(args, { env = {} } = {}) {
   };
 }
 
-module.exports = { startCli };
+module.exports = { startCli, startShell };
