@@ -63,4 +63,9 @@ for (const name of Object.keys(methods)) {
 
 const createAnonymizer = makeCreateAnonymizer(Anonymizer, internals);
 
-module.exports = { Anonymizer, AnonymizerSession, Restorer, createAnonymizer };
+// For the package's own code that cuts texts into pieces (the command line's
+// chunks), not exported by index.js: [{ opener, maxBytes }] of the values
+// an anonymizer finds over several lines.
+const multiLineShapesOf = (anonymizer) => internals.multiLineShapes(anonymizer);
+
+module.exports = { Anonymizer, AnonymizerSession, Restorer, createAnonymizer, multiLineShapesOf };

@@ -90,6 +90,23 @@ test('a term that spans a line end is still found where a chunk boundary would c
   assert.ok(!chunked.stdout.includes(SECRETS.person));
 });
 
+test('a private-key block is masked whole wherever a chunk boundary would fall, with one job and with workers', (t) => {
+  const dir = tempDir(t);
+  const block = '-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n' +
+    'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ01\n-----END PRIVATE KEY-----\n';
+  // Openers that never end (a quoted header, a line of a log) must not hold everything back.
+  const text = `mail ${SECRETS.email}\nkey:\n${block}-----BEGIN nothing\n${'filler line\n'.repeat(20)}again:\n${block}done\n`;
+  for (const chunkBytes of [1, 20, 46, 64, 100]) {
+    for (const jobs of ['1', '3']) {
+      const { chunked, whole } = maskTwice(dir, `key-${chunkBytes}-${jobs}`, text, chunkBytes, ['--recognizers', 'secret,email', '--jobs', jobs]);
+      const name = `chunks of ${chunkBytes}, ${jobs} jobs`;
+      assert.deepEqual(normalized(chunked), normalized(whole), name);
+      assert.equal(chunked.entities.filter((e) => e.type === 'secret').length, 2, name);
+      assert.ok(!chunked.stdout.includes('MIIEvQ'), name);
+    }
+  }
+});
+
 test('--jobs gives the same output, mapping and entities as one job, in input order', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET.repeat(6));

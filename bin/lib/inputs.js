@@ -69,14 +69,15 @@ function totalSize(inputs) {
 // makes small chunks, not one read(2) per byte.
 const READ_BYTES = 1 << 20;
 
-// Yields { input, offset, bytes } over all inputs in order.
-async function* inputChunks(inputs, chunkBytes) {
+// Yields { input, offset, bytes } over all inputs in order; no chunk cuts a
+// value of `multiLineShapes` (see line-chunks.js).
+async function* inputChunks(inputs, chunkBytes, multiLineShapes = []) {
   for (const input of inputs) {
     const stream = input.name === STDIN
       ? process.stdin
       : fs.createReadStream(input.name, { highWaterMark: READ_BYTES });
     try {
-      for await (const chunk of lineChunks(stream, chunkBytes)) yield { input, ...chunk };
+      for await (const chunk of lineChunks(stream, chunkBytes, multiLineShapes)) yield { input, ...chunk };
     } catch (error) {
       if (error.exitStatus) throw error;
       throw new Failure(`cannot read ${input.name === STDIN ? 'standard input' : input.name}: ${describeFsError(error)}`);

@@ -14,6 +14,7 @@ const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
 const { parseJobs, chunkBytesFromEnvironment } = require('./settings');
 const { createAnonymizerFor } = require('./mask-text');
+const { multiLineShapesOf } = require('../../lib/anonymizer');
 const { MappingLog } = require('./mapping-log');
 const { maskLineBuffered } = require('./line-buffered-mask');
 const { maskJsonLines, INVALID_LINE_RULES } = require('./json-lines-mask');
@@ -107,7 +108,9 @@ async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, e
   };
 
   try {
-    for await (const { input, offset, bytes } of inputChunks(inputs, chunkBytes)) {
+    // A private-key block over a chunk boundary would be masked by neither chunk.
+    const shapes = Array.isArray(detection) ? [] : multiLineShapesOf(createAnonymizerFor(detection));
+    for await (const { input, offset, bytes } of inputChunks(inputs, chunkBytes, shapes)) {
       const text = decodeUtf8(bytes, input.name === STDIN ? 'standard input' : input.name, offset);
       const result = pool.mask(text);
       result.catch(() => {}); // awaited in order by writeOldest

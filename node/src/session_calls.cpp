@@ -1,6 +1,7 @@
 #include "session_calls.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -178,6 +179,30 @@ BindingResult<napi_value> mask_stream_end(napi_env env, napi_callback_info info)
                                         [](MaskStreamHandle& h, const std::string&) { return h.stream.end(); });
 }
 
+// (anonymizer): [{ opener, maxBytes }] of the values its detection finds
+// over several lines, for a caller that cuts a text into pieces itself.
+BindingResult<napi_value> multi_line_shapes(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 1));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
+  const auto& shapes = instance->engine->detector().multi_line_shapes();
+  napi_value list = nullptr;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, shapes.size(), &list)));
+  for (std::uint32_t i = 0; i < shapes.size(); ++i) {
+    TEXTVEIL_ASSIGN_OR_RETURN(auto opener, write_text(env, shapes[i].opener));
+    napi_value max_bytes = nullptr;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_create_double(env, static_cast<double>(shapes[i].max_bytes), &max_bytes)));
+    const std::array<napi_property_descriptor, 2> properties = {{
+        {"opener", nullptr, nullptr, nullptr, nullptr, opener, napi_enumerable, nullptr},
+        {"maxBytes", nullptr, nullptr, nullptr, nullptr, max_bytes, napi_enumerable, nullptr},
+    }};
+    napi_value object = nullptr;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_create_object(env, &object)));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data())));
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_set_element(env, list, i, object)));
+  }
+  return list;
+}
+
 template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
 napi_value callback(napi_env env, napi_callback_info info) noexcept {
   return run_step(env, info, Step);
@@ -188,7 +213,7 @@ struct Function {
   napi_callback callback;
 };
 
-constexpr std::array<Function, 13> kFunctions = {{
+constexpr std::array<Function, 14> kFunctions = {{
     {"sessionCreate", callback<session_create>},
     {"sessionAnonymize", callback<session_anonymize>},
     {"sessionAnonymizeText", callback<session_anonymize_text>},
@@ -202,6 +227,7 @@ constexpr std::array<Function, 13> kFunctions = {{
     {"maskStreamCreate", callback<mask_stream_create>},
     {"maskStreamWrite", callback<mask_stream_write>},
     {"maskStreamEnd", callback<mask_stream_end>},
+    {"multiLineShapes", callback<multi_line_shapes>},
 }};
 
 }  // namespace
