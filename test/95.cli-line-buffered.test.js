@@ -107,6 +107,17 @@ test('masking that stops part-way keeps the mapping of every line written', PIPE
       },
       message: /^$/,
     },
+    {
+      name: 'standard output closed',
+      feed: async (cli) => {
+        cli.write(`a ${SECRETS.email}\n`);
+        await cli.lines(1);
+        cli.child.stdout.destroy();
+        cli.write(`b ${SECRETS.email}\n`);
+        await cli.exited;
+      },
+      message: /standard output was closed before the end/,
+    },
   ];
   for (const force of [false, true]) {
     for (const { name, feed, message } of cases) {

@@ -20,6 +20,7 @@ async function maskJsonLines({ inputs, session, terms, invalid, mappingLog, stdo
   for (const input of inputs) {
     const name = nameOf(input);
     const source = openInput(input);
+    stdout.stopOnFailure(source);
     try {
       for await (const lines of inputLines(source)) {
         let out = '';

@@ -44,6 +44,7 @@ async function maskLineBuffered({ inputs, anonymizer, session, terms, mappingLog
     };
     const decoder = createChunkDecoder({ fatal: true });
     const source = openInput(input);
+    stdout.stopOnFailure(source);
     try {
       for await (const bytes of source) {
         let text;

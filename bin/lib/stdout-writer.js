@@ -7,12 +7,20 @@ const { Failure } = require('./cli-errors');
 // of the masked text piling up in memory; a closed pipe ends the run.
 function createStdoutWriter(stream = process.stdout) {
   let failure = null;
+  let source = null;
   stream.on('error', (error) => {
     failure = new Failure(
       error.code === 'EPIPE' ? 'standard output was closed before the end' : `cannot write standard output: ${error.code}`,
     );
+    // A line-buffered run may be waiting for input that never ends.
+    if (source) source.destroy(failure);
   });
   return {
+    // The input to stop when standard output fails.
+    stopOnFailure(input) {
+      source = input;
+      if (failure && input) input.destroy(failure);
+    },
     async write(text) {
       if (failure) throw failure;
       if (!stream.write(text)) {
