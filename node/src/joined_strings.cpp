@@ -55,8 +55,7 @@ BindingResult<std::vector<std::string_view>> read_joined_strings(napi_env env, n
   napi_typedarray_type type = napi_int8_array;
   std::size_t count = 0;
   void* data = nullptr;
-  TEXTVEIL_RETURN_IF_ERROR(
-      check(napi_get_typedarray_info(env, lengths, &type, &count, &data, nullptr, nullptr)));
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_typedarray_info(env, lengths, &type, &count, &data, nullptr, nullptr)));
   if (type != napi_uint32_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsExpected)});
   TEXTVEIL_ASSIGN_OR_RETURN(bytes, read_text(env, text));
   auto strings = split_joined(bytes, std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(data), count));
