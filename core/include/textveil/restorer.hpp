@@ -11,6 +11,7 @@
 #include "textveil/mapping.hpp"
 #include "textveil/engine_error.hpp"
 #include "textveil/result.hpp"
+#include "textveil/value_escape.hpp"
 
 namespace textveil {
 
@@ -24,11 +25,16 @@ class Restorer {
   // deanonymize. An output longer than `max_output_bytes` fails with
   // OutputTooLarge before it is built.
   static Restorer compile(Mapping mapping, std::size_t max_output_bytes = kNoOutputLimit);
+  // Writes each restored value as `escape` says: the result is
+  // deanonymize(text, mapping) with each value of the mapping so written
+  // (the text around the values unchanged), and `max_output_bytes` counts
+  // the values as written.
+  static Restorer compile(Mapping mapping, ValueEscape escape, std::size_t max_output_bytes = kNoOutputLimit);
   // Restores with whatever key set `keys` holds when a text is restored
   // (a session's, which grows).
-  explicit Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, std::size_t max_output_bytes = kNoOutputLimit);
+  Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, ValueEscape escape, std::size_t max_output_bytes);
 
-  // Exactly deanonymize(text, mapping).
+  // Exactly deanonymize(text, mapping), with the values escaped as asked.
   Result<std::string, EngineError> restore(std::string_view text) const;
 
   // The text as it arrives in pieces, cut anywhere (between UTF-8 bytes
@@ -54,6 +60,7 @@ class Restorer {
   Result<std::string, EngineError> restore_all(std::string_view text) const;
 
   std::shared_ptr<const restoring::RestoreKeys> keys_;
+  ValueEscape escape_;
   std::size_t max_output_bytes_;
   std::string pending_;
   bool hold_all_ = false;

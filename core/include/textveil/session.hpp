@@ -66,8 +66,10 @@ class AnonymizerSession {
   Mapping mapping_from(std::size_t first) const;
 
   // Restores with the session's placeholders as they stand at each call,
-  // including ones drawn after the restorer was made.
+  // including ones drawn after the restorer was made; with `escape`, each
+  // value is written so (see Restorer::compile).
   Restorer restorer(std::size_t max_output_bytes = kNoOutputLimit) const;
+  Restorer restorer(ValueEscape escape, std::size_t max_output_bytes = kNoOutputLimit) const;
 
   // Masks text that arrives in pieces through this session (its state is
   // shared, as a restorer's is), searching `custom_entities` in all of it.

@@ -79,21 +79,29 @@ bool CompiledKeys::one_pass_possible_in(std::string_view text) const {
   return one_pass_possible_ || (shaped_ && shaped_->one_pass_holds_in(text));
 }
 
-OnePassResult CompiledKeys::restore_once(std::string_view text) const {
+OnePassResult CompiledKeys::restore_once(std::string_view text, ValueEscape escape) const {
   if (entries_.empty()) return OnePassResult{std::string(text), {}, true};
   const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
-  return searcher_->visit([&](const auto& keys) { return restoring::restore_once(text, keys, value_of); });
+  return with_value_writer(escape, [&](const auto& writer) {
+    return searcher_->visit([&](const auto& keys) { return restoring::restore_once(text, keys, value_of, writer); });
+  });
 }
 
-std::size_t CompiledKeys::restored_size_once(std::string_view text, std::size_t limit) const {
-  const std::size_t bound = growth_.bound(text.size());
+std::size_t CompiledKeys::restored_size_once(std::string_view text, std::size_t limit, ValueEscape escape) const {
+  const std::size_t bound = growth_.bound(text.size(), escape);
   if (bound <= limit || entries_.empty()) return bound;
   const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
-  return searcher_->visit([&](const auto& keys) { return restoring::restored_size(text, keys, value_of); });
+  return with_value_writer(escape, [&](const auto& writer) {
+    return searcher_->visit([&](const auto& keys) { return restoring::restored_size(text, keys, value_of, writer); });
+  });
 }
 
-std::optional<std::string> CompiledKeys::restore_by_rule(std::string_view text, std::size_t limit) const {
-  return restore_by_length_within(text, entries_, limit);
+std::optional<std::string> CompiledKeys::restore_by_rule(std::string_view text, std::size_t limit,
+                                                         ValueEscape escape) const {
+  if (escape == ValueEscape::None) return restore_by_length_within(text, entries_, limit);
+  Mapping escaped(entries_.begin(), entries_.end());
+  escape_values(escaped, escape);
+  return restore_by_length_within(text, escaped, limit);
 }
 
 std::size_t CompiledKeys::pending_key_prefix(std::string_view text) const {
@@ -133,8 +141,8 @@ std::optional<std::string> restore_by_length_within(std::string_view text, std::
       Mapping entries;
       for (const MappingEntry* e : group) entries.push_back(*e);
       const restoring::CompiledKeys keys(std::move(entries), restoring::CompiledKeys::Use::Restore);
-      if (keys.one_pass_possible_in(working) && keys.restored_size_once(working, limit) <= limit) {
-        restoring::OnePassResult r = keys.restore_once(working);
+      if (keys.one_pass_possible_in(working) && keys.restored_size_once(working, limit, ValueEscape::None) <= limit) {
+        restoring::OnePassResult r = keys.restore_once(working, ValueEscape::None);
         if (r.exact) next = std::move(r.text);
       }
     }

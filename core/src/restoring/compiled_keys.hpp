@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "literal/literal_searcher.hpp"
-#include "replacement_growth.hpp"
 #include "restoring/restore_keys.hpp"
+#include "restoring/value_writer.hpp"
 #include "textveil/mapping.hpp"
 
 namespace textveil::restoring {
@@ -32,9 +32,10 @@ class CompiledKeys final : public RestoreKeys {
 
   bool one_pass_possible() const override { return one_pass_possible_; }
   bool one_pass_possible_in(std::string_view text) const override;
-  OnePassResult restore_once(std::string_view text) const override;
-  std::size_t restored_size_once(std::string_view text, std::size_t limit) const override;
-  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override;
+  OnePassResult restore_once(std::string_view text, ValueEscape escape) const override;
+  std::size_t restored_size_once(std::string_view text, std::size_t limit, ValueEscape escape) const override;
+  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit,
+                                             ValueEscape escape) const override;
   std::size_t pending_key_prefix(std::string_view text) const override;
   std::size_t memory_bytes() const noexcept override;
 
@@ -48,7 +49,7 @@ class CompiledKeys final : public RestoreKeys {
   std::vector<std::string_view> sorted_keys_;         // for pending_key_prefix, unless shaped
   std::size_t sorted_longest_ = 0;
   bool one_pass_possible_ = false;
-  ReplacementGrowth growth_;     // of values over their keys
+  RestoredGrowth growth_;        // of values over their keys
   std::size_t entry_bytes_ = 0;  // the keys' and values' characters, where not in place
 };
 

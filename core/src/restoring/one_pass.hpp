@@ -26,17 +26,18 @@ struct OnePassResult {
   bool exact = true;
 };
 
-// `value_of(id)` gives the text that replaces key `id`. The key set must
-// not overlap (keys.keys_overlap() false).
-template <class Keys, class ValueOf>
-OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueOf& value_of) {
+// `value_of(id)` gives the value of key `id`, which `writer` writes in its
+// place (restoring/value_writer.hpp). The key set must not overlap
+// (keys.keys_overlap() false).
+template <class Keys, class ValueOf, class Writer>
+OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueOf& value_of, const Writer& writer) {
   OnePassResult r;
   r.text.reserve(text.size());
   std::size_t copied = 0;
   keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
     r.text.append(text, copied, s - copied);
     const std::size_t at = r.text.size();
-    r.text += value_of(id);
+    writer.append(r.text, value_of(id));
     r.inserted.push_back(InsertedValue{s, e, at, r.text.size()});
     copied = e;
   });
@@ -55,11 +56,11 @@ OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueO
 }
 
 // The size restore_once's text would have, without building it.
-template <class Keys, class ValueOf>
-std::size_t restored_size(std::string_view text, const Keys& keys, const ValueOf& value_of) {
+template <class Keys, class ValueOf, class Writer>
+std::size_t restored_size(std::string_view text, const Keys& keys, const ValueOf& value_of, const Writer& writer) {
   std::size_t size = text.size();
   keys.leftmost_longest(
-      text, [&](std::size_t id, std::size_t s, std::size_t e) { size = size - (e - s) + value_of(id).size(); });
+      text, [&](std::size_t id, std::size_t s, std::size_t e) { size = size - (e - s) + writer.size(value_of(id)); });
   return size;
 }
 

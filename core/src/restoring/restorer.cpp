@@ -28,16 +28,20 @@ constexpr int kMaxCutMoves = 8;
 }  // namespace
 
 Restorer Restorer::compile(Mapping mapping, std::size_t max_output_bytes) {
+  return compile(std::move(mapping), ValueEscape::None, max_output_bytes);
+}
+
+Restorer Restorer::compile(Mapping mapping, ValueEscape escape, std::size_t max_output_bytes) {
   return Restorer(
-      std::make_shared<const restoring::CompiledKeys>(std::move(mapping), restoring::CompiledKeys::Use::Stream),
+      std::make_shared<const restoring::CompiledKeys>(std::move(mapping), restoring::CompiledKeys::Use::Stream), escape,
       max_output_bytes);
 }
 
-Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, std::size_t max_output_bytes)
-    : keys_(std::move(keys)), max_output_bytes_(max_output_bytes) {}
+Restorer::Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, ValueEscape escape, std::size_t max_output_bytes)
+    : keys_(std::move(keys)), escape_(escape), max_output_bytes_(max_output_bytes) {}
 
 Result<std::string, EngineError> Restorer::restore_all(std::string_view text) const {
-  auto restored = keys_->restore(text, max_output_bytes_);
+  auto restored = keys_->restore(text, max_output_bytes_, escape_);
   if (!restored) return failure(output_too_large(max_output_bytes_));
   return std::move(*restored);
 }
@@ -67,12 +71,12 @@ Result<std::string, EngineError> Restorer::drain(bool final) {
 
   const std::string_view pending = pending_;
   const std::size_t h = final ? pending.size() : keys_->pending_key_prefix(pending);
-  if (keys_->restored_size_once(pending.substr(0, h), max_output_bytes_) > max_output_bytes_) {
+  if (keys_->restored_size_once(pending.substr(0, h), max_output_bytes_, escape_) > max_output_bytes_) {
     // The rule's own text may still be shorter: it decides at the end.
     hold_all_ = true;
     return final ? restore_all(pending_) : std::string();
   }
-  restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h));
+  restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h), escape_);
   if (!r.exact) {
     hold_all_ = true;
     return final ? restore_all(pending_) : std::string();

@@ -20,6 +20,7 @@
 #include "random/uuid.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "restoring/restore_keys.hpp"
+#include "restoring/value_writer.hpp"
 #include "sessions/string_arena.hpp"
 
 namespace textveil {
@@ -50,7 +51,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   mutable std::unique_ptr<restoring::CompiledKeys> compiled;  // otherwise, built when the keys changed
   mutable std::size_t compiled_entries = 0;
   ReplacementGrowth masking_growth;             // of placeholders over their values
-  ReplacementGrowth restoring_growth;           // of values over their keys
+  restoring::RestoredGrowth restoring_growth;   // of values over their keys
   std::vector<std::uint64_t> used_in_call;      // by id: the last call that used it
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
@@ -149,21 +150,30 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
                       : compiled_keys().one_pass_possible_in(text);
   }
 
-  restoring::OnePassResult restore_once(std::string_view text) const override {
-    if (!all_shaped) return compiled_keys().restore_once(text);
-    return restoring::restore_once(text, literal::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
+  restoring::OnePassResult restore_once(std::string_view text, ValueEscape escape) const override {
+    if (!all_shaped) return compiled_keys().restore_once(text, escape);
+    const auto value = [this](std::size_t id) { return value_of(id); };
+    return restoring::with_value_writer(escape, [&](const auto& writer) {
+      return restoring::restore_once(text, literal::ShapeKeys{shaped}, value, writer);
+    });
   }
 
-  std::size_t restored_size_once(std::string_view text, std::size_t limit) const override {
-    if (!all_shaped) return compiled_keys().restored_size_once(text, limit);
-    const std::size_t bound = restoring_growth.bound(text.size());
+  std::size_t restored_size_once(std::string_view text, std::size_t limit, ValueEscape escape) const override {
+    if (!all_shaped) return compiled_keys().restored_size_once(text, limit, escape);
+    const std::size_t bound = restoring_growth.bound(text.size(), escape);
     if (bound <= limit) return bound;
-    return restoring::restored_size(text, literal::ShapeKeys{shaped}, [this](std::size_t id) { return value_of(id); });
+    const auto value = [this](std::size_t id) { return value_of(id); };
+    return restoring::with_value_writer(escape, [&](const auto& writer) {
+      return restoring::restored_size(text, literal::ShapeKeys{shaped}, value, writer);
+    });
   }
 
-  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit) const override {
-    if (!all_shaped) return compiled_keys().restore_by_rule(text, limit);
-    return restore_by_length_within(text, as_mapping(), limit);
+  std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit,
+                                             ValueEscape escape) const override {
+    if (!all_shaped) return compiled_keys().restore_by_rule(text, limit, escape);
+    Mapping mapping = as_mapping();
+    restoring::escape_values(mapping, escape);
+    return restore_by_length_within(text, mapping, limit);
   }
 
   std::size_t pending_key_prefix(std::string_view text) const override {
@@ -439,7 +449,13 @@ Mapping AnonymizerSession::mapping() const { return state_->as_mapping(); }
 
 Mapping AnonymizerSession::mapping_from(std::size_t first) const { return state_->as_mapping(first); }
 
-Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const { return Restorer(state_, max_output_bytes); }
+Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const {
+  return restorer(ValueEscape::None, max_output_bytes);
+}
+
+Restorer AnonymizerSession::restorer(ValueEscape escape, std::size_t max_output_bytes) const {
+  return Restorer(state_, escape, max_output_bytes);
+}
 
 std::size_t AnonymizerSession::memory_bytes() const noexcept { return state_ ? state_->memory_bytes() : 0; }
 
