@@ -1,14 +1,32 @@
 'use strict';
 // Restoring with a mapping read once: many texts, or one text arriving in
-// pieces. The engine keeps the pieces' pending text; this side only holds
-// back half a surrogate pair (surrogate-pair-holder.js).
+// pieces. The engine keeps the pieces' pending text and writes the values,
+// escaped if asked; this side only holds back half a surrogate pair
+// (surrogate-pair-holder.js).
 const { Transform } = require('node:stream');
 const { createChunkDecoder } = require('./chunk-decoder');
+const { optionError, isObject, readOwn } = require('./option-reader');
 const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
 const { restoreValue } = require('./json-values');
 const { unpackStrings } = require('./result-builder');
 
 const FROM_HANDLE = Symbol('restorer handle');
+
+// The engine's numbers for the escape modes.
+const ESCAPES = Object.freeze({ __proto__: null, none: 0, json: 1 });
+const OPTION_NAMES = ['escape'];
+
+// A restorer's options, as the escape mode's number: absent options or
+// escape is 'none'.
+function readEscape(options) {
+  if (options === undefined) return ESCAPES.none;
+  if (!isObject(options)) throw optionError('Restorer options must be an object');
+  const own = readOwn(options, 'options', OPTION_NAMES);
+  if (own.escape === undefined) return ESCAPES.none;
+  const mode = typeof own.escape === 'string' ? ESCAPES[own.escape] : undefined;
+  if (mode === undefined) throw optionError("options.escape must be 'json' or 'none'");
+  return mode;
+}
 
 function makeRestorerClass(internals) {
   const { restorerCreate, restorerRestore, restorerWrite, restorerEnd, restorerRestoreAll } = internals;
@@ -17,8 +35,10 @@ function makeRestorerClass(internals) {
     #handle;
     #pairs = createSurrogatePairHolder();
 
-    constructor(mapping, handle) {
-      this.#handle = mapping === FROM_HANDLE ? handle : restorerCreate(mapping);
+    // The options are read before the mapping. The package's own code
+    // passes a native handle in their place.
+    constructor(mapping, options) {
+      this.#handle = mapping === FROM_HANDLE ? options : restorerCreate(mapping, readEscape(options));
     }
 
     restore(text) {
@@ -77,4 +97,4 @@ function makeRestorerClass(internals) {
   return { Restorer, restorerFromHandle };
 }
 
-module.exports = { makeRestorerClass };
+module.exports = { makeRestorerClass, readEscape };

@@ -5,6 +5,7 @@
 const NEW_SESSION = Symbol('new session');
 
 const { anonymizeValue } = require('./json-values');
+const { readEscape } = require('./restorer');
 
 function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
   const {
@@ -59,8 +60,8 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
       return this.restorer().restoreJson(value);
     }
 
-    restorer() {
-      return restorerFromHandle(sessionRestorer(this.#handle));
+    restorer(options) {
+      return restorerFromHandle(sessionRestorer(this.#handle, readEscape(options)));
     }
 
     get mapping() {

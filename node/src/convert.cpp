@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kNotAnArray = "Given napi value is not an array";
 constexpr std::string_view kOptionalUnreadable = "Failed to convert Node-API value into a native optional value";
+constexpr std::string_view kStringNotRead = "Failed to copy Node-API value into a native string";
 constexpr std::string_view kStringNotWritten = "Failed to convert native string into a JavaScript string";
 constexpr std::string_view kUint32NotWritten =
     "Failed to convert native unsigned 32-bit integer into a JavaScript number";
@@ -233,10 +234,25 @@ BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, 
   return std::optional<CustomEntities>(std::move(entities));
 }
 
-BindingResult<Mapping> read_mapping(napi_env env, napi_value value) {
+BindingResult<std::string> read_text_keeping_lone_surrogates(napi_env env, napi_value value) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, value));
+  // Without U+FFFD in its UTF-8 the string held no lone surrogate.
+  if (text.find("\xEF\xBF\xBD") == std::string::npos) return text;
+  std::size_t length = 0;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_string_utf16(env, value, nullptr, 0, &length), kStringNotRead));
+  std::u16string units(length, u'\0');
+  std::size_t written = 0;
+  TEXTVEIL_RETURN_IF_ERROR(
+      check(napi_get_value_string_utf16(env, value, units.data(), length + 1, &written), kStringNotRead));
+  units.resize(written);
+  return utf16_to_wtf8(units);
+}
+
+BindingResult<Mapping> read_mapping(napi_env env, napi_value value, MappingValues values) {
   Mapping mapping;
   auto error = read_properties(env, value, [&](const std::string& name, napi_value replaced) {
-    auto text = read_text(env, replaced);
+    auto text = values == MappingValues::KeepingLoneSurrogates ? read_text_keeping_lone_surrogates(env, replaced)
+                                                               : read_text(env, replaced);
     if (!text) return MaybeBindingError(std::move(text).error());
     mapping.push_back(MappingEntry{name, std::move(text).value()});
     return MaybeBindingError();

@@ -27,8 +27,17 @@ BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value 
 // property order; two names of one type ("EMAIL", "email") both stay.
 BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, napi_value value);
 
+// Strings only, like read_text, but a lone surrogate keeps its code point
+// in WTF-8 (utf16.hpp) rather than reading as U+FFFD: for values that a
+// restorer writes escaped, as JSON.stringify writes lone surrogates. Not
+// for anything the engine searches or hands back unescaped.
+BindingResult<std::string> read_text_keeping_lone_surrogates(napi_env env, napi_value value);
+
+// How read_mapping reads the values.
+enum class MappingValues { Text, KeepingLoneSurrogates };
+
 // Placeholder to replaced text, in property order.
-BindingResult<Mapping> read_mapping(napi_env env, napi_value value);
+BindingResult<Mapping> read_mapping(napi_env env, napi_value value, MappingValues values = MappingValues::Text);
 
 // The longest string V8 makes from UTF-8, a limit napi_create_string_utf8
 // applies to the byte count: every output the engine builds for JavaScript

@@ -21,6 +21,7 @@ namespace textveil::binding {
 namespace {
 
 constexpr std::string_view kRegisterFailed = "Failed to register the session functions";
+constexpr std::string_view kEscapeUnreadable = "Failed to read the restorer's escape mode";
 
 BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
@@ -114,17 +115,34 @@ BindingResult<napi_value> session_mapping(napi_env env, napi_callback_info info)
   return write_packed(env, pack_result(std::move(only_mapping)));
 }
 
-BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 1));
-  const SessionHandle& session = *call.handle;
-  return make_handle(
-      env, std::make_unique<RestorerHandle>(session.session.restorer(kMaxStringBytes), env, session.shared_memory()));
+// The mode lib/restorer.js checked and numbered: 0 none, 1 JSON string.
+BindingResult<ValueEscape> read_value_escape(napi_env env, napi_value value) {
+  std::uint32_t mode = 0;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_uint32(env, value, &mode), kEscapeUnreadable));
+  if (mode > static_cast<std::uint32_t>(ValueEscape::JsonString)) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kEscapeUnreadable)});
+  }
+  return static_cast<ValueEscape>(mode);
 }
 
+// (session handle, escape)
+BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, call.frame.arguments[1]));
+  const SessionHandle& session = *call.handle;
+  return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(escape, kMaxStringBytes), env,
+                                                           session.shared_memory()));
+}
+
+// (mapping, escape): a restorer that escapes its values gets their lone
+// surrogates, which it can write as JSON.stringify does.
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 1));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[0]));
-  Restorer restorer = Restorer::compile(std::move(mapping), kMaxStringBytes);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, frame.arguments[1]));
+  const MappingValues values =
+      escape == ValueEscape::JsonString ? MappingValues::KeepingLoneSurrogates : MappingValues::Text;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[0], values));
+  Restorer restorer = Restorer::compile(std::move(mapping), escape, kMaxStringBytes);
   return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
 

@@ -21,4 +21,9 @@ bool is_ascii(std::string_view text) noexcept;
 // U+10FFFF included), which the caller leaves to V8 and its replacements.
 bool utf8_to_utf16(std::string_view utf8, std::u16string& out);
 
+// WTF-8 of UTF-16 code units: UTF-8, except that a surrogate without its
+// other half keeps its code point in three bytes rather than becoming
+// U+FFFD, as V8's own UTF-8 gives it.
+std::string utf16_to_wtf8(std::u16string_view units);
+
 }  // namespace textveil::binding
