@@ -43,6 +43,30 @@ TEST(JsonStringBody, WritesWhatJsonStringifyWritesBetweenTheQuotes) {
   }
 }
 
+// Plain stretches are passed over eight bytes at a time: each escape at
+// every place in and across those words, among bytes close to the escaped
+// ones (0x20, 0x7F, 0xEC and 0xEE).
+TEST(JsonStringBody, EscapesAnywhereInALongValue) {
+  const struct {
+    std::string raw;
+    std::string escaped;
+  } escapes[] = {{"\"", "\\\""},      {"\\", "\\\\"},      {"\n", "\\n"},
+                 {"\x01", "\\u0001"}, {"\x1f", "\\u001f"}, {"\xED\xA0\x80", "\\ud800"}};
+  // Its bytes cut from their sequences pass through as they are.
+  const std::string filler = " !#[]\x7f\xEC\xEE\xC3\xA9";
+  for (const auto& e : escapes) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string before, after;
+      for (std::size_t i = 0; i < at; ++i) before += filler[i % filler.size()];
+      for (std::size_t i = 0; i < 20 - at; ++i) after += filler[(i + 3) % filler.size()];
+      std::string out;
+      append_json_string_body(out, before + e.raw + after);
+      EXPECT_EQ(out, before + e.escaped + after) << e.escaped << " at " << at;
+      EXPECT_EQ(json_string_body_size(before + e.raw + after), out.size()) << e.escaped << " at " << at;
+    }
+  }
+}
+
 // The growth bound restoring counts on.
 TEST(JsonStringBody, NoByteGrowsPastTheBound) {
   for (unsigned b = 0; b < 256; ++b) {
@@ -50,7 +74,6 @@ TEST(JsonStringBody, NoByteGrowsPastTheBound) {
     EXPECT_LE(json_string_body_size(one), kJsonStringBodyMostBytesPerByte) << b;
   }
   EXPECT_EQ(json_string_body_size(std::string(1, '\0')), kJsonStringBodyMostBytesPerByte);
-  EXPECT_LE(json_string_body_size("\xED\xA0\x80"), 3 * kJsonStringBodyMostBytesPerByte);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "restoring/json_string_body.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace textveil::restoring {
 
@@ -34,13 +36,37 @@ std::string_view short_escape(unsigned b) noexcept {
 // Every byte that is not written as it is may begin one of these.
 bool may_be_escaped(unsigned b) noexcept { return b < 0x20 || b == '"' || b == '\\' || b == 0xED; }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any byte of `w` is zero, or below `n` (at most 0x80): exact as a
+// whole, whatever the borrows between bytes do to single ones.
+constexpr std::uint64_t any_zero(std::uint64_t w) noexcept { return (w - kOnes) & ~w & kHighBits; }
+constexpr std::uint64_t any_below(std::uint64_t w, std::uint64_t n) noexcept {
+  return (w - kOnes * n) & ~w & kHighBits;
+}
+
+// Where the first byte at or after `i` that may be escaped is, or the end:
+// values are mostly plain, and are passed over eight bytes at a time.
+std::size_t next_maybe_escaped(std::string_view s, std::size_t i) noexcept {
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((any_below(w, 0x20) | any_zero(w ^ (kOnes * '"')) | any_zero(w ^ (kOnes * '\\')) |
+         any_zero(w ^ (kOnes * 0xED))) != 0) {
+      break;
+    }
+  }
+  while (i < s.size() && !may_be_escaped(byte_at(s, i))) ++i;
+  return i;
+}
+
 }  // namespace
 
 void append_json_string_body(std::string& out, std::string_view value) {
   std::size_t copied = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
+  for (std::size_t i = next_maybe_escaped(value, 0); i < value.size(); i = next_maybe_escaped(value, i + 1)) {
     const unsigned b = byte_at(value, i);
-    if (!may_be_escaped(b)) continue;
     unsigned code = b;
     std::size_t length = 1;
     if (b == 0xED) {
@@ -68,9 +94,8 @@ void append_json_string_body(std::string& out, std::string_view value) {
 
 std::size_t json_string_body_size(std::string_view value) noexcept {
   std::size_t size = value.size();
-  for (std::size_t i = 0; i < value.size(); ++i) {
+  for (std::size_t i = next_maybe_escaped(value, 0); i < value.size(); i = next_maybe_escaped(value, i + 1)) {
     const unsigned b = byte_at(value, i);
-    if (!may_be_escaped(b)) continue;
     if (b == 0xED) {
       if (!surrogate_at(value, i)) continue;
       size += 3;  // three bytes become six
