@@ -248,7 +248,7 @@ export class AnonymizerSession {
   /** The value with every string, keys included, restored. */
   restoreJson<T extends JsonValue>(value: T): T;
   /** Restores with the session's placeholders as they stand at each call. */
-  restorer(): Restorer;
+  restorer(options?: RestorerOptions): Restorer;
   /** A new plain object with every placeholder drawn or given. */
   readonly mapping: Mapping;
   /**
@@ -260,13 +260,24 @@ export class AnonymizerSession {
   mappingFrom(index: number): Mapping;
 }
 
+export interface RestorerOptions {
+  /**
+   * `'json'` writes each restored value as the body of a JSON string,
+   * exactly `JSON.stringify(value).slice(1, -1)` (lone surrogates included),
+   * for restoring inside JSON text such as a model's tool-call arguments;
+   * the text around the values is left as it is. `'none'` (the default)
+   * writes values as they are.
+   */
+  escape?: 'json' | 'none';
+}
+
 /**
  * A mapping read once: `restore(text)` is `deanonymize(text, mapping)` at
  * O(text) per call, and a text arriving in pieces (a model's streamed
  * answer) restores with `write` and `end`.
  */
 export class Restorer {
-  constructor(mapping: MappingInput);
+  constructor(mapping: MappingInput, options?: RestorerOptions);
   restore(text: string): string;
   /** The value with every string, keys included, restored. */
   restoreJson<T extends JsonValue>(value: T): T;
