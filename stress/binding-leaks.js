@@ -86,6 +86,10 @@ async function sessionPaths(anonymizer, text, custom) {
   restorer.end();
   new Restorer(turn.mapping).restore(turn.anonymizedText);
   new Restorer({ '': 'x', ab: 'b' }).write('abab'); // held until an end that never comes
+  // Escaping restorers; a value long enough to be read twice, once for its lone surrogate.
+  new Restorer({ K: `${'"'.repeat(300)}\ud800` }, { escape: 'json' }).restore('{"k":"K"}');
+  session.restorer({ escape: 'json' }).restore(turn.anonymizedText);
+  attempt(() => new Restorer({ K: 'v' }, { escape: 'xml' }));
   attempt(() => anonymizer.session(null));
   attempt(() => anonymizer.session({ K: 1 }));
   attempt(() => session.anonymize(42));
