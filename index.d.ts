@@ -266,7 +266,8 @@ export interface RestorerOptions {
    * exactly `JSON.stringify(value).slice(1, -1)` (lone surrogates included),
    * for restoring inside JSON text such as a model's tool-call arguments;
    * the text around the values is left as it is. `'none'` (the default)
-   * writes values as they are.
+   * writes values as they are. A restorer that escapes refuses
+   * `restoreJson`, whose strings are not JSON text.
    */
   escape?: 'json' | 'none';
 }

@@ -122,6 +122,22 @@ test('a session restorer made before the session draws a value escapes it too', 
   assert.equal(plain.restore(placeholders[0]), names[0], 'a restorer without the option writes values as they are');
 });
 
+// A parsed value's strings are escaped by whoever writes the value out.
+test('restoreJson is refused by an escaping restorer, and restores as it is otherwise', () => {
+  const value = { link: keyOf(0), [keyOf(1)]: [keyOf(2)] };
+  const session = anonymizer.session(MAPPING);
+  const refused = {
+    name: 'Error',
+    code: 'InvalidArg',
+    message: "restoreJson restores strings as they are: this restorer escapes its values (escape: 'json')",
+  };
+  assert.deepEqual(thrown(() => new Restorer(MAPPING, { escape: 'json' }).restoreJson(value)), refused);
+  assert.deepEqual(thrown(() => session.restorer({ escape: 'json' }).restoreJson(value)), refused);
+  const restored = { link: VALUES[0][1], [VALUES[1][1]]: [VALUES[2][1]] };
+  assert.deepEqual(session.restoreJson(value), restored);
+  assert.deepEqual(new Restorer(MAPPING, { escape: 'none' }).restoreJson(value), restored);
+});
+
 test('escape absent, undefined or none restores as deanonymize does', () => {
   const text = `${maskedArguments} FIELD_`;
   const expected = anonymizer.deanonymize(text, MAPPING);

@@ -21,6 +21,9 @@ namespace textveil::binding {
 namespace {
 
 constexpr std::string_view kRegisterFailed = "Failed to register the document functions";
+// A value's strings are written escaped by whoever serializes the value.
+constexpr std::string_view kRestoresEscaped =
+    "restoreJson restores strings as they are: this restorer escapes its values (escape: 'json')";
 
 // (joined strings, their lengths, customEntities) from the call's
 // arguments `at` on (joined_strings.hpp), masked by `session`.
@@ -62,6 +65,9 @@ BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback
 BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<RestorerHandle>(env, frame.arguments[0]));
+  if (handle->restorer.escape() != ValueEscape::None) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kRestoresEscaped)});
+  }
   std::string bytes;
   TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_joined_strings(env, frame.arguments[1], frame.arguments[2], bytes));
   PackedResult packed;

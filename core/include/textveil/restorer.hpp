@@ -47,6 +47,8 @@ class Restorer {
   Result<std::string, EngineError> write(std::string_view piece);
   Result<std::string, EngineError> end();
 
+  ValueEscape escape() const noexcept { return escape_; }
+
   // Whether the pieces written so far wait for end() (see write()).
   bool holds_until_end() const noexcept { return hold_all_; }
 
