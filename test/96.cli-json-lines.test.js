@@ -171,3 +171,22 @@ test('the Fluentd exec_filter and Logstash pipe recipes: a record in, its masked
     assert.equal(fs.statSync(mappingFile()).mode & 0o777, 0o600);
   }
 });
+
+test('restore --json writes each value escaped, so records whose values hold quotes stay valid JSON', (t) => {
+  const dir = tempDir(t);
+  const mappingFile = path.join(dir, 'map.jsonl');
+  const records = [
+    { link: 'https://x.example.com/q?name="Ann"&d=a\\b', note: 'tab\there' },
+    { again: 'see https://x.example.com/q?name="Ann"&d=a\\b' },
+  ];
+  const input = `${records.map((r) => JSON.stringify(r)).join('\n')}\n`;
+  const masked = run(['mask', '--json', '-m', mappingFile], { input });
+  assert.equal(masked.status, 0, masked.stderr);
+  const maskedFile = write(dir, 'masked.ndjson', masked.stdout);
+  const restored = run(['restore', '--json', '-m', mappingFile, maskedFile]);
+  assert.equal(restored.status, 0, restored.stderr);
+  assert.deepEqual(restored.stdout.trimEnd().split('\n').map((line) => JSON.parse(line)), records);
+  // As plain text the quote goes in raw, and the record no longer parses.
+  const raw = run(['restore', '-m', mappingFile, maskedFile]);
+  assert.throws(() => JSON.parse(raw.stdout.split('\n')[0]), SyntaxError);
+});

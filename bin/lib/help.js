@@ -81,6 +81,9 @@ by its value. Placeholders that are not in the mapping stay as they are.
 Options:
   -m, --mapping FILE   the mapping written by "textveil mask --mapping" (required):
                        one JSON object, or JSON Lines of objects
+      --json           the input is JSON text (such as "textveil mask --json"
+                       output): each value is written escaped as inside a JSON
+                       string, so the records stay valid JSON
   -q, --quiet          no progress bar (shown on a terminal for large inputs)
   -h, --help           show this help
 `;

@@ -12,14 +12,16 @@ const { createStdoutWriter } = require('./stdout-writer');
 const { chunkBytesFromEnvironment } = require('./settings');
 
 async function runRestore(argv) {
-  const parsed = parseCommandArgs(argv, 'restore', {}, RESTORE_HELP);
+  const parsed = parseCommandArgs(argv, 'restore', { json: {} }, RESTORE_HELP);
   if (parsed === null) return;
   const { options, operands } = parsed;
   if (options.mapping === undefined) throw new UsageError('restore needs --mapping FILE', 'restore');
   const chunkBytes = chunkBytesFromEnvironment();
   // Read and compiled once; each input goes through it in pieces, which
-  // restore exactly wherever they are cut.
-  const restorer = new Restorer(readMappingFile(options.mapping));
+  // restore exactly wherever they are cut. In JSON text (what `mask
+  // --json` writes) each value is written as a JSON string's body, so a
+  // value holding a quote or a backslash keeps the record valid.
+  const restorer = new Restorer(readMappingFile(options.mapping), options.json ? { escape: 'json' } : undefined);
   const inputs = describeInputs(operands);
   refuseInputAsOutput(inputs, 1, 'standard output');
 
