@@ -6,6 +6,8 @@ const NEW_SESSION = Symbol('new session');
 
 const { anonymizeValue } = require('./json-values');
 const { readEscape } = require('./restorer');
+const { anonymizeMessages, restoreMessage } = require('./chat-messages');
+const { ChatChunkRestorer } = require('./chat-chunk-restorer');
 
 function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
   const {
@@ -77,6 +79,20 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
         throw error;
       }
       return buildResult(sessionMapping(this.#handle, index)).mapping;
+    }
+
+    // Chat messages (chat-messages.js): masked in one call for the whole
+    // list, a completion's message and its streamed chunks restored.
+    anonymizeMessages(messages, options) {
+      return anonymizeMessages(this, messages, options);
+    }
+
+    restoreMessage(message) {
+      return restoreMessage(this, message);
+    }
+
+    deltaRestorer() {
+      return new ChatChunkRestorer(this);
     }
   }
 
