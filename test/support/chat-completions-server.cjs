@@ -1,8 +1,8 @@
 'use strict';
 
 // A Chat Completions endpoint on 127.0.0.1 for the adapter tests: it keeps
-// every request body it receives, and answers each with what the test's
-// `answer(body)` returns: `{ json }` for a completion, or `{ chunks }` for
+// every request it receives, and answers each with what the test's
+// `answer(body, request)` returns: `{ json }` for a completion, or `{ chunks }` for
 // an SSE stream (`data: <chunk>` events, then `data: [DONE]`), each chunk
 // written apart so the client reads the cuts the test chose.
 const http = require('node:http');
@@ -17,8 +17,8 @@ function startChatServer(answer) {
     requests.push(request);
     let reply;
     try {
-      request.body = JSON.parse(raw);
-      reply = answer(request.body);
+      request.body = raw === '' ? undefined : JSON.parse(raw);
+      reply = answer(request.body, request);
     } catch (error) {
       res.writeHead(500, { 'content-type': 'application/json' });
       res.end(JSON.stringify({ error: { message: String(error && error.message), type: 'test_server' } }));
