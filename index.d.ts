@@ -258,6 +258,53 @@ export class AnonymizerSession {
    * (`InvalidArg`) unless `index` is a whole number, 0 or more.
    */
   mappingFrom(index: number): Mapping;
+  /**
+   * A new list with the text of each message masked (Chat Completions
+   * messages and Responses input items): string content, text parts,
+   * refusals, tool-call arguments (as JSON values when they parse) and tool
+   * results. Ids, roles, names, `tool_call_id`, images, audio, files and
+   * unknown fields go as given; the input is not changed. Throws a
+   * TypeError with code `InvalidArg`, naming the place, for a shape it
+   * cannot read.
+   */
+  anonymizeMessages<M extends object>(messages: readonly M[], options?: AnonymizeMessagesOptions): M[];
+  /**
+   * A new message with its content, parts, refusal and tool calls restored;
+   * tool-call arguments with JSON escaping, so they still parse.
+   */
+  restoreMessage<M extends object>(message: M): M;
+  /** Restores a stream of chat completion chunks, choice by choice. */
+  deltaRestorer(): ChatDeltaRestorer;
+}
+
+export interface AnonymizeMessagesOptions {
+  customEntities?: CustomEntities | null;
+}
+
+/**
+ * One session restorer per choice (content, refusal) and per tool call
+ * (by its `index`, with JSON escaping). Text held back as the start of a
+ * possible placeholder goes out in the chunk carrying that choice's
+ * `finish_reason`.
+ */
+export interface ChatDeltaRestorer {
+  /** A new chunk, its deltas restored; other fields as given. */
+  restore<C extends object>(chunk: C): C;
+  /**
+   * For a stream that stopped before every choice finished: a chunk (the
+   * last chunk's fields, no usage) with what each choice still holds, or
+   * null when nothing is held.
+   */
+  end(): HeldChatChunk | null;
+}
+
+export interface HeldChatChunk {
+  [field: string]: unknown;
+  choices: {
+    index: number;
+    delta: { content?: string; refusal?: string; tool_calls?: { index: number; function: { arguments: string } }[] };
+    finish_reason: null;
+  }[];
 }
 
 export interface RestorerOptions {

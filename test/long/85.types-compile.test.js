@@ -21,3 +21,8 @@ test('the declarations accept the documented use and refuse misuse, from ESM and
   const { status, stdout, stderr } = compile('types-usage.mts', 'types-usage.cts');
   assert.equal(status, 0, stdout + stderr);
 });
+
+test('the adapters\' declarations fit the openai and ai packages, from ESM and CommonJS', () => {
+  const { status, stdout, stderr } = compile('adapters-usage.mts', 'adapters-usage.cts');
+  assert.equal(status, 0, stdout + stderr);
+});
