@@ -150,6 +150,41 @@ test("the SDK's stream helper and a client from withOptions mask and restore too
   for (const call of final.choices[0].message.tool_calls) assert.deepEqual(JSON.parse(call.function.arguments), restoredArgs);
 });
 
+test("runTools: the tool runs with the values, its result goes back masked", async (t) => {
+  const { server, client } = await withServer(t, (body, request) => {
+    const p = placeholdersIn(request.raw);
+    if (server.requests.length === 1) {
+      return { json: completion({ content: null, tool_calls: [{ id: 'call_9', type: 'function', function: { name: 'charge', arguments: answerArgs(p) } }] }, 'tool_calls') };
+    }
+    return { json: completion({ content: answerText(p) }) };
+  });
+  const ran = [];
+  const runner = withPrivacy(client, privacy).chat.completions.runTools({
+    model: 'test-model',
+    messages: MESSAGES,
+    tools: [{
+      type: 'function',
+      function: {
+        name: 'charge',
+        description: 'Charges the card on file',
+        parameters: { type: 'object', properties: {} },
+        parse: JSON.parse,
+        function: (input) => {
+          ran.push(input);
+          return `Charged ${CARD} for ${input.holder}`;
+        },
+      },
+    }],
+  });
+  assert.equal(await runner.finalContent(), restoredText);
+  assert.deepEqual(ran, [restoredArgs]);
+  assert.equal(server.requests.length, 2);
+  for (const request of server.requests) assertMasked(request);
+  const p = placeholdersIn(server.requests[1].raw);
+  const toolMessage = server.requests[1].body.messages.at(-1);
+  assert.deepEqual(toolMessage, { role: 'tool', tool_call_id: 'call_9', content: `Charged ${p.card} for ${p.person}` });
+});
+
 test('a session given is used for every request: one placeholder per value across them', async (t) => {
   const { server, client } = await withServer(t, completionAnswer);
   const session = anonymizer.session();
@@ -207,7 +242,8 @@ test('the rest of the client is the original: other calls and fields pass throug
   assert.ok(!Object.hasOwn(client.chat.completions, 'create'), 'the original client is not changed');
 });
 
-test('withPrivacy refuses what it cannot use', () => {
+test('withPrivacy refuses what it cannot use; the ESM entry exports the same function', async () => {
+  assert.equal((await import('textveil/openai')).withPrivacy, withPrivacy);
   const client = new OpenAI({ apiKey: 'k', baseURL: 'http://127.0.0.1:9/v1' });
   const refusals = [
     [client, undefined],

@@ -181,6 +181,7 @@ test('params this middleware did not mask are never sent', async () => {
   await assert.rejects(middleware.wrapStream({ doGenerate: send, doStream: send, params }), { code: 'MaskingFailed' });
   assert.equal(sent, 0);
   assert.equal(middleware.specificationVersion, 'v4');
+  assert.equal((await import('textveil/ai-sdk')).privacyMiddleware, privacyMiddleware);
 });
 
 test('wrapStream: one restorer per id, held text out before its block ends, tool input with JSON escaping', async () => {
