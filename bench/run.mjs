@@ -188,6 +188,15 @@ function runSessionBenchmark() {
   return out;
 }
 
+// Chat messages masked in one call against one call per string, and
+// streamed chunks restored; its own markdown section.
+function runChatMessagesBenchmark() {
+  const out = path.join(resultsDir, 'chat_messages.md');
+  const r = run(process.execPath, [path.join(here, 'js/chat_messages.mjs'), '--out', out, ...(quick ? ['--quick'] : [])]);
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 function machine() {
   const cpuinfo = fs.existsSync('/proc/cpuinfo') ? fs.readFileSync('/proc/cpuinfo', 'utf8') : '';
   const model = cpuinfo.match(/^model name\s*:\s*(.*)$/m)?.[1] ?? os.cpus()[0]?.model ?? 'unknown CPU';
@@ -230,6 +239,7 @@ function main() {
     runScalingBenchmark();
     runEventLoopBenchmark();
     runSessionBenchmark();
+    runChatMessagesBenchmark();
   }
   const command = process.env.npm_lifecycle_event === 'bench'
     ? `npm run bench${argv.length ? ` -- ${argv.join(' ')}` : ''}`
@@ -243,7 +253,7 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const sections = ['scaling.md', 'event_loop.md', 'session_scaling.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const sections = ['scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);
