@@ -16,7 +16,7 @@ const anonymizer = new Anonymizer(['email', 'ssn', 'credit_card']);
 const SSN = '123-45-6789';
 const CARD = '4111 1111 1111 1111';
 const MAIL = 'jane.doe@example.com';
-const PLACEHOLDER = /\b([A-Z][A-Z_]*?)_[0-9a-f]{32}\b/g;
+const PLACEHOLDER = /([A-Z][A-Z_]*?)_[0-9a-f]{32}/g;
 
 function mapStrings(value, change, key) {
   if (typeof value === 'string') return change(value, key);
@@ -153,6 +153,13 @@ test('one placeholder per value across every message, in one call to anonymizeJs
   assert.equal(found.length, 4);
   assert.equal(new Set(found).size, 2);
   assert.deepEqual(Object.values(session.mapping).sort(), [SSN, MAIL].sort());
+  // Detected in a later message, masked in an earlier one where it is
+  // glued to other text and would not be detected alone.
+  const glued = anonymizer.session().anonymizeMessages([
+    { role: 'user', content: `ref${SSN}x` },
+    { role: 'tool', tool_call_id: 'c', content: `SSN ${SSN}` },
+  ]);
+  assert.deepEqual(typed(glued.map((m) => m.content)), ['ref<SSN>x', 'SSN <SSN>']);
   // A later turn in the same session reuses them.
   const later = session.anonymizeMessages([{ role: 'user', content: MAIL }]);
   assert.ok(found.includes(later[0].content));
