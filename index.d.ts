@@ -243,6 +243,11 @@ export class AnonymizerSession {
   anonymizeText(text: string, customEntities?: CustomEntities | null): string;
   /** `Anonymizer.anonymizeJson` through the session's placeholders. */
   anonymizeJson<T extends JsonValue>(value: T, options?: AnonymizeJsonOptions): JsonAnonymizationResult<T>;
+  /**
+   * `value` of `anonymizeJson` alone, without building the entities or the
+   * mapping object: for callers who restore through the session.
+   */
+  anonymizeJsonValue<T extends JsonValue>(value: T, options?: AnonymizeJsonOptions): T;
   /** `deanonymize` with every placeholder of the session. */
   deanonymize(text: string): string;
   /** The value with every string, keys included, restored. */

@@ -37,12 +37,23 @@ const MASK_OPTION_NAMES = ['keys', 'paths', 'customEntities'];
 // way while it makes plain arrays, which is checked once per document:
 // it asks Array.prototype.constructor and Array[Symbol.species] which
 // class to make.
-const BLANKS = arrayFrom(ArrayCtor, { __proto__: null, length: 64 });
+// Blanks to slice from, grown by doubling as larger lists are asked for,
+// up to a bound on what is kept.
+let BLANKS = arrayFrom(ArrayCtor, { __proto__: null, length: 64 });
+const MOST_BLANKS = 1 << 16;
 const ArrayPrototype = Array.prototype;
 const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
 const speciesGetter = getOwnPropertyDescriptor(ArrayCtor, Symbol.species).get;
 const definedBlank = (length) => arrayFrom(ArrayCtor, { __proto__: null, length });
-const slicedBlank = (length) => (length <= 64 ? slice(BLANKS, 0, length) : definedBlank(length));
+function slicedBlank(length) {
+  if (length > BLANKS.length) {
+    if (length > MOST_BLANKS) return definedBlank(length);
+    let size = BLANKS.length;
+    while (size < length) size *= 2;
+    BLANKS = definedBlank(size);
+  }
+  return slice(BLANKS, 0, length);
+}
 let blankArray = slicedBlank;
 
 function chooseBlankArrays() {
@@ -280,6 +291,16 @@ function anonymizeValue(value, options, maskStrings, buildDocument) {
   return { value: buildValue(tree, built.texts), mapping: built.mapping, entities: built.entities };
 }
 
+// The masked value alone: `maskStrings(text, lengths, customEntities)`
+// gives the masked strings (an array-like); the mapping stays in the
+// session.
+function maskValue(value, options, maskStrings) {
+  const { keys, paths, customEntities } = readMaskOptions(options);
+  const { tree, strings } = readDocument(value, keys, paths);
+  const { text, lengths } = joined(strings);
+  return buildValue(tree, maskStrings(text, lengths, customEntities));
+}
+
 // Every string, keys included, restored; `restoreStrings(text, lengths)`
 // gives them restored (an array-like), in one native call.
 function restoreValue(value, restoreStrings) {
@@ -288,4 +309,4 @@ function restoreValue(value, restoreStrings) {
   return buildValue(tree, restoreStrings(text, lengths));
 }
 
-module.exports = { anonymizeValue, restoreValue };
+module.exports = { anonymizeValue, maskValue, restoreValue };

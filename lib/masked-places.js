@@ -1,7 +1,7 @@
 'use strict';
 // Masking the strings at chosen places of a structure (a message list, a
 // prompt) in one native call: every string and JSON value to mask goes
-// into one array for session.anonymizeJson, so a value keeps one
+// into one array for session.anonymizeJsonValue, so a value keeps one
 // placeholder across all of them, and the structure is rebuilt with the
 // masked values. The input is not changed: what lies on the way to a
 // masked place is copied, everything else is shared.
@@ -73,10 +73,10 @@ function maskPlaces(session, root, places, customEntities) {
   });
   if (read.length === 0) return replaced(root, [], []);
   const options = customEntities === undefined ? undefined : { customEntities };
-  const masked = session.anonymizeJson(
+  const masked = session.anonymizeJsonValue(
     read.map((entry) => entry.value),
     options,
-  ).value;
+  );
   const values = read.map((entry, i) => {
     if (entry.kind !== JSON_TEXT) return masked[i];
     const text = JSON.stringify(masked[i]);

@@ -4,7 +4,8 @@
 
 const NEW_SESSION = Symbol('new session');
 
-const { anonymizeValue } = require('./json-values');
+const { anonymizeValue, maskValue } = require('./json-values');
+const { unpackStrings } = require('./result-builder');
 const { readEscape } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
 const { ChatChunkRestorer } = require('./chat-chunk-restorer');
@@ -12,7 +13,7 @@ const { ChatChunkRestorer } = require('./chat-chunk-restorer');
 function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
   const {
     sessionCreate, sessionAnonymize, sessionAnonymizeText, sessionDeanonymize, sessionMapping, sessionRestorer,
-    sessionAnonymizeDocument,
+    sessionAnonymizeDocument, sessionAnonymizeDocumentText,
   } = internals;
 
   let handleOf;
@@ -52,6 +53,14 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
       const handle = this.#handle;
       return anonymizeValue(value, options, (text, lengths, terms) => sessionAnonymizeDocument(handle, text, lengths, terms),
         buildDocument);
+    }
+
+    // anonymizeJson's value alone, as anonymizeText is anonymize's text:
+    // no entities or mapping object are built.
+    anonymizeJsonValue(value, options) {
+      const handle = this.#handle;
+      return maskValue(value, options, (text, lengths, terms) =>
+        unpackStrings(sessionAnonymizeDocumentText(handle, text, lengths, terms)));
     }
 
     deanonymize(text) {

@@ -268,3 +268,17 @@ test('the recognizers of createAnonymizer work in JSON values', () => {
   assert.match(value.phone, /^PHONE_[0-9a-f]{32}$/);
   assert.deepStrictEqual(new Restorer(mapping).restoreJson(value), input);
 });
+
+test('session.anonymizeJsonValue is the value anonymizeJson gives, the mapping kept by the session', () => {
+  const anonymizer = new Anonymizer(ALL);
+  const one = anonymizer.session();
+  const other = anonymizer.session(one.mapping);
+  const input = { to: ['ann@example.com', 'id123-45-6789'], ssn: '123-45-6789', n: 1 };
+  const value = one.anonymizeJsonValue(input, { paths: ['to', 'ssn'] });
+  assert.match(value.ssn, /^SSN_[0-9a-f]{32}$/);
+  assert.equal(value.to[1], `id${value.ssn}`);
+  assert.deepStrictEqual(one.restoreJson(value), input);
+  assert.deepStrictEqual(Object.keys(one.mapping).sort(), [value.ssn, value.to[0]].sort());
+  assert.deepStrictEqual(Object.keys(other.anonymizeJson(input).value), Object.keys(value));
+  assert.throws(() => one.anonymizeJsonValue({ f: () => 1 }), { code: 'InvalidArg', path: '/f' });
+});

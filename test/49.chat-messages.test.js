@@ -135,13 +135,13 @@ test('anonymizeMessages masks the text of each shape, leaves the rest as given a
   }
 });
 
-test('one placeholder per value across every message, in one call to anonymizeJson', () => {
+test('one placeholder per value across every message, in one call to anonymizeJsonValue', () => {
   const session = anonymizer.session();
   let calls = 0;
-  const anonymizeJson = session.anonymizeJson;
-  session.anonymizeJson = function counted(...args) {
+  const anonymizeJsonValue = session.anonymizeJsonValue;
+  session.anonymizeJsonValue = function counted(...args) {
     calls += 1;
-    return anonymizeJson.apply(this, args);
+    return anonymizeJsonValue.apply(this, args);
   };
   const masked = session.anonymizeMessages([
     { role: 'user', content: `ssn ${SSN}, mail ${MAIL}` },

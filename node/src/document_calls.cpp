@@ -57,6 +57,35 @@ BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback
   return masked;
 }
 
+// (session handle, joined strings, lengths, customEntities): the masked
+// strings alone, packed as restorer_restore_all packs its strings; the
+// session keeps the mapping.
+BindingResult<napi_value> session_anonymize_document_text(napi_env env, napi_callback_info info) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
+  std::string bytes;
+  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_joined_strings(env, frame.arguments[1], frame.arguments[2], bytes));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[3]));
+  auto result = handle->session.anonymize_document(strings, custom ? &*custom : nullptr, kMaxStringBytes);
+  handle->report_memory();
+  release(bytes);
+  if (!result) return failure(engine_error_to_binding(result.error()));
+  DocumentMaskingResult& document = result.value();
+  PackedResult packed;
+  packed.meta.reserve(1 + document.masked_ends.size());
+  packed.meta.push_back(static_cast<std::uint32_t>(document.masked_ends.size()));
+  const std::string_view text = document.masked.anonymized_text;
+  std::uint32_t units = 0;
+  std::size_t begin = 0;
+  for (const std::size_t end : document.masked_ends) {
+    units += utf16_length(text.substr(begin, end - begin));
+    packed.meta.push_back(units);
+    begin = end;
+  }
+  packed.text = std::move(document.masked.anonymized_text);
+  return write_packed(env, std::move(packed));
+}
+
 // (restorer handle, joined strings, lengths): each string restored on its
 // own, and the results back joined, as a packed result whose meta is
 // their count and UTF-16 ends (lib/result-builder.js unpacks it). An
@@ -97,9 +126,11 @@ napi_value callback(napi_env env, napi_callback_info info) noexcept {
 }  // namespace
 
 MaybeBindingError add_document_functions(napi_env env, napi_value internals) {
-  const std::array<napi_property_descriptor, 3> properties = {{
+  const std::array<napi_property_descriptor, 4> properties = {{
       {"anonymizeDocument", nullptr, callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
       {"sessionAnonymizeDocument", nullptr, callback<session_anonymize_document>, nullptr, nullptr, nullptr,
+       napi_enumerable, nullptr},
+      {"sessionAnonymizeDocumentText", nullptr, callback<session_anonymize_document_text>, nullptr, nullptr, nullptr,
        napi_enumerable, nullptr},
       {"restorerRestoreAll", nullptr, callback<restorer_restore_all>, nullptr, nullptr, nullptr, napi_enumerable,
        nullptr},

@@ -9,8 +9,9 @@
 
 namespace textveil::binding {
 
-// Adds anonymizeDocument, sessionAnonymizeDocument and restorerRestoreAll
-// to the internals object.
+// Adds anonymizeDocument, sessionAnonymizeDocument,
+// sessionAnonymizeDocumentText and restorerRestoreAll to the internals
+// object.
 MaybeBindingError add_document_functions(napi_env env, napi_value internals);
 
 }  // namespace textveil::binding
