@@ -51,6 +51,14 @@ async function main() {
   assert.throws(() => new Anonymizer(['creditcard']), { code: 'GenericFailure' });
   assert.throws(() => Anonymizer.prototype.anonymize.call({}, 'x'), { code: 'InvalidArg' });
 
+  // JSON values cross as one joined string with a Uint32Array of lengths.
+  const record = { to: 'ann@example.com', list: ['😀', 'see ann@example.com'] };
+  const json = anonymizer.anonymizeJson(record);
+  assert.equal(json.value.to, json.value.list[1].slice(4));
+  assert.deepStrictEqual(new textveil.Restorer(json.mapping).restoreJson(json.value), record);
+  const escaping = new textveil.Restorer({ URL_0: 'https://x.example.com/?q="a"' }, { escape: 'json' });
+  assert.deepStrictEqual(JSON.parse(escaping.restore('{"u":"URL_0"}')), { u: 'https://x.example.com/?q="a"' });
+
   const worker = new Worker(
     `const { Anonymizer } = require(${JSON.stringify(root)});
      const a = new Anonymizer(['email']);
