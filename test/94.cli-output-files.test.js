@@ -10,6 +10,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const { once } = require('node:events');
 const fs = require('node:fs');
 const path = require('node:path');
+const { Restorer } = require('textveil');
 
 const {
   CLI, TICKET, tempDir, write, run, readJson, assertMasked,
@@ -61,6 +62,31 @@ test('an interrupted run leaves no reserved output file behind, SIGQUIT included
   }
 });
 
+test('a run interrupted after masked text went out keeps the mapping of that text', async (t) => {
+  const dir = tempDir(t);
+  const mappingFile = path.join(dir, 'map.json');
+  const child = spawn(process.execPath, [CLI, 'mask', '-q', '-m', mappingFile], {
+    stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, TEXTVEIL_CHUNK_BYTES: '16' },
+  });
+  let out = '';
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (piece) => { out += piece; });
+  // Standard input stays open: the run only ends by the signal.
+  child.stdin.write(`${TICKET}\n`);
+  while (!out.includes(TICKET.split('\n')[0].slice(0, 4))) await new Promise((resolve) => setTimeout(resolve, 10));
+  child.kill('SIGTERM');
+  const [code] = await once(child, 'exit');
+  assert.notEqual(code, 0);
+  const mapping = readJson(mappingFile);
+  const restorer = new Restorer(mapping);
+  assert.ok(Object.keys(mapping).length > 0);
+  for (const placeholder of out.match(/[A-Z_]+_[0-9a-f]{32}/g) ?? []) {
+    assert.ok(Object.hasOwn(mapping, placeholder), 'every placeholder that went out is in the mapping');
+  }
+  const restored = restorer.restore(out);
+  assert.ok(restored.length > 0 && `${TICKET}\n`.startsWith(restored), restored);
+});
+
 test('an existing output file is kept unless --force, which replaces it whole with mode 0600', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET);
@@ -84,20 +110,34 @@ test('an existing output file is kept unless --force, which replaces it whole wi
   assert.deepEqual(fs.readdirSync(dir).sort(), ['old--entities.json', 'old--mapping.json', 'ticket.txt']);
 });
 
-test('a failed run leaves no new output file and the old one untouched', (t) => {
+test('a run that fails before writing leaves no new output file; one that fails after keeps the mapping of what it wrote', (t) => {
   const dir = tempDir(t);
   const ticket = write(dir, 'ticket.txt', TICKET);
   const latin1 = write(dir, 'latin1.txt', Buffer.concat([Buffer.from('Caf'), Buffer.from([0xe9]), Buffer.from('\n')]));
   const old = write(dir, 'old.json', '{}\n');
+  const fresh = path.join(dir, 'new.json');
   const cases = [
-    { args: ['-m', path.join(dir, 'new.json'), '--entities', path.join(dir, 'new.jsonl')] },
-    { args: ['--force', '-m', old] },
+    // Nothing went out: every new file goes, the old one stays.
+    { inputs: [latin1, ticket], args: ['-m', fresh, '--entities', path.join(dir, 'new.jsonl')], kept: null },
+    { inputs: [latin1, ticket], args: ['--force', '-m', old], kept: null },
+    // The ticket went out masked: its mapping stays, the entities go.
+    { inputs: [ticket, latin1], args: ['-m', fresh, '--entities', path.join(dir, 'new.jsonl')], kept: fresh },
+    { inputs: [ticket, latin1], args: ['--force', '-m', old], kept: old },
   ];
-  for (const { args } of cases) {
-    const result = run(['mask', ...args, ticket, latin1], { env: { TEXTVEIL_CHUNK_BYTES: '16' } });
+  for (const { inputs, args, kept } of cases) {
+    const result = run(['mask', ...args, ...inputs], { env: { TEXTVEIL_CHUNK_BYTES: '16' } });
     assert.equal(result.status, 1, args.join(' '));
     assert.match(result.stderr, /latin1\.txt is not UTF-8 text \(a bad byte sequence at byte 3\)/);
-    assert.deepEqual(fs.readdirSync(dir).sort(), ['latin1.txt', 'old.json', 'ticket.txt']);
-    assert.equal(fs.readFileSync(old, 'utf8'), '{}\n');
+    const files = ['latin1.txt', 'old.json', 'ticket.txt', ...(kept === fresh ? ['new.json'] : [])].sort();
+    assert.deepEqual(fs.readdirSync(dir).sort(), files, args.join(' '));
+    if (kept === null) {
+      assert.equal(fs.readFileSync(old, 'utf8'), '{}\n');
+      continue;
+    }
+    assert.match(result.stderr, /the mapping of the text written before the failure is in /);
+    const restored = new Restorer(JSON.parse(fs.readFileSync(kept, 'utf8'))).restore(result.stdout);
+    assert.equal(restored, TICKET, args.join(' '));
+    if (kept === fresh) fs.rmSync(fresh);
+    fs.writeFileSync(old, '{}\n');
   }
 });

@@ -59,6 +59,7 @@ async function runMask(argv) {
   if (streaming) return runStreaming({ ...streaming, options, detection, terms, inputs });
 
   const outputs = [];
+  const state = { wrote: false };
   try {
     const mappingFile = options.mapping === undefined ? null
       : new ReservedOutputFile(options.mapping, { force: options.force, mode: 0o600, what: 'mapping file' });
@@ -70,10 +71,14 @@ async function runMask(argv) {
       : new ReservedOutputFile(options.entities, { force: options.force, mode: 0o600, what: 'entities file' });
     if (entitiesFile) outputs.push(entitiesFile);
 
-    // Written as chunks go; the file is removed unless the run completes.
+    // Written as chunks go, and complete when the run is. A run that stops
+    // part-way after masked text went out keeps the mapping of that text
+    // (the chunks masked so far); one that wrote nothing removes it.
     const mappingWriter = mappingFile ? new MappingWriter(mappingFile) : null;
+    if (mappingFile) keepMappingOnceWritten(mappingFile, mappingWriter, state, options);
     await maskInputs({
       inputs, detection, terms, jobs, chunkBytes, quiet: options.quiet, entitiesFile, entitiesToStdout, mappingWriter,
+      progressOf: state,
     });
     if (mappingWriter) mappingWriter.end();
     for (const output of outputs) output.commit();
@@ -83,7 +88,23 @@ async function runMask(argv) {
   }
 }
 
-async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, entitiesFile, entitiesToStdout, mappingWriter }) {
+// For a run that stops part-way, by an error or a signal: once masked text
+// has gone out, the mapping file is ended and kept.
+function keepMappingOnceWritten(mappingFile, mappingWriter, state, options) {
+  mappingFile.finishOnAbort = () => {
+    if (!state.wrote) return false;
+    mappingWriter.end();
+    if (!options.quiet) {
+      process.stderr.write(`textveil: the mapping of the text written before the failure is in ${options.mapping}\n`);
+    }
+    return true;
+  };
+}
+
+// `progressOf.wrote` turns true once masked text has gone to standard output.
+async function maskInputs({
+  inputs, detection, terms, jobs, chunkBytes, quiet, entitiesFile, entitiesToStdout, mappingWriter, progressOf,
+}) {
   if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
     process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
   }
@@ -104,6 +125,7 @@ async function maskInputs({ inputs, detection, terms, jobs, chunkBytes, quiet, e
     if (entitiesFile) entitiesFile.write(lines);
     if (mappingWriter) mappingWriter.add(merger.takeNewEntries());
     await stdout.write(entitiesToStdout ? lines : text);
+    progressOf.wrote = true;
     if (progress) progress.advance(length);
   };
 

@@ -22,6 +22,10 @@ class ReservedOutputFile {
     this.what = what;
     this.path = force ? temporaryPathBeside(target) : target;
     this.committed = false;
+    // Set by a caller whose file must outlive a failed run once it covers
+    // text already written: it writes the file's end and returns true, and
+    // the file is then committed instead of removed.
+    this.finishOnAbort = null;
     try {
       this.fd = fs.openSync(this.path, 'wx', mode);
     } catch (error) {
@@ -77,12 +81,23 @@ class ReservedOutputFile {
   // A committed or published file stays: it matches the text already written.
   abort() {
     if (this.committed) return;
+    if (this.finishOnAbort !== null && this.fd !== undefined && this.finishUnlessFailing()) return;
     if (this.fd !== undefined) fs.closeSync(this.fd);
     this.fd = undefined;
     if (!this.published) fs.rmSync(this.path, { force: true });
     open.delete(this);
   }
 }
+
+ReservedOutputFile.prototype.finishUnlessFailing = function finishUnlessFailing() {
+  try {
+    if (!this.finishOnAbort()) return false;
+    this.commit();
+    return true;
+  } catch {
+    return false;
+  }
+};
 
 function refuseIfNotRegular(target, what) {
   let stat;
