@@ -9,6 +9,8 @@
 // What a place holds: text, JSON text (tool-call arguments: parsed, masked
 // as JSON values, written back with JSON.stringify; text that does not
 // parse is masked as text), or a JSON value.
+const { isObject } = require('./option-reader');
+
 const TEXT = 'text';
 const JSON_TEXT = 'json-text';
 const JSON_VALUE = 'json';
@@ -19,9 +21,6 @@ function shapeError(message) {
   return error;
 }
 
-function isObject(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function valueAt(root, path) {
   let node = root;

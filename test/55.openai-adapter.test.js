@@ -11,14 +11,11 @@ const { OpenAI } = require('openai');
 
 const { Anonymizer } = require('textveil');
 const { withPrivacy } = require('textveil/openai');
-const { startChatServer, completion, chunk, cutAt } = require('./support/chat-completions-server.cjs');
+const {
+  startChatServer, completion, chunk, cutAt, SSN, CARD, MAIL, PERSON, RAW,
+} = require('./support/chat-completions-server.cjs');
 
 const anonymizer = new Anonymizer(['email', 'ssn', 'credit_card']);
-const SSN = '123-45-6789';
-const CARD = '4111 1111 1111 1111';
-const MAIL = 'jane.doe@example.com';
-const PERSON = 'Jo "JJ" Ray';
-const RAW = [SSN, CARD, MAIL, PERSON, JSON.stringify(PERSON).slice(1, -1)];
 
 const IMAGE = { type: 'image_url', image_url: { url: 'data:image/png;base64,iVBORw0KGgo=', detail: 'low' } };
 const MESSAGES = [

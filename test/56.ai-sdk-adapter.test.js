@@ -10,14 +10,11 @@ const assert = require('node:assert/strict');
 
 const { Anonymizer } = require('textveil');
 const { privacyMiddleware } = require('textveil/ai-sdk');
-const { startChatServer, completion, chunk, cutAt } = require('./support/chat-completions-server.cjs');
+const {
+  startChatServer, completion, chunk, cutAt, SSN, CARD, MAIL, PERSON, RAW,
+} = require('./support/chat-completions-server.cjs');
 
 const anonymizer = new Anonymizer(['email', 'ssn', 'credit_card']);
-const SSN = '123-45-6789';
-const CARD = '4111 1111 1111 1111';
-const MAIL = 'jane.doe@example.com';
-const PERSON = 'Jo "JJ" Ray';
-const RAW = [SSN, CARD, MAIL, PERSON, JSON.stringify(PERSON).slice(1, -1)];
 const PIXEL = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 
 const sdk = Promise.all([import('ai'), import('@ai-sdk/openai-compatible')]).then(([ai, provider]) => ({ ...ai, ...provider }));

@@ -84,4 +84,12 @@ function cutAt(text, cuts) {
   return pieces;
 }
 
-module.exports = { startChatServer, completion, chunk, cutAt };
+// The values both adapters' tests send, and every form of them that must
+// never reach the server (the person as written inside a JSON string too).
+const SSN = '123-45-6789';
+const CARD = '4111 1111 1111 1111';
+const MAIL = 'jane.doe@example.com';
+const PERSON = 'Jo "JJ" Ray';
+const RAW = [SSN, CARD, MAIL, PERSON, JSON.stringify(PERSON).slice(1, -1)];
+
+module.exports = { startChatServer, completion, chunk, cutAt, SSN, CARD, MAIL, PERSON, RAW };
