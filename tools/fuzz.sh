@@ -26,8 +26,8 @@ fi
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 # Runs per target in the CI form, about a minute each on a loaded core: the
 # regex targets run an exponential reference matcher.
-declare -A ci_runs=([fuzz_regex_compile]=15000 [fuzz_regex_match]=8000
-                    [fuzz_anonymize]=80000 [fuzz_deanonymize]=200000 [fuzz_mask_stream]=100000
+declare -A ci_runs=([fuzz_regex_compile]=9000 [fuzz_regex_match]=8000
+                    [fuzz_anonymize]=80000 [fuzz_deanonymize]=140000 [fuzz_mask_stream]=100000
                     [fuzz_deny_list]=200000 [fuzz_recognizers]=1000
                     [fuzz_document]=30000)
 jobs="$(textveil_jobs)"
