@@ -272,15 +272,22 @@ function joined(strings) {
   return { text: join(strings, '\n'), lengths };
 }
 
+// The value read for masking, by the options: its tree, its strings as
+// they cross, and where each string is.
+function readToMask(value, options) {
+  const { keys, paths, customEntities } = readMaskOptions(options);
+  const { tree, strings, keysOf, isKey } = readDocument(value, keys, paths);
+  const { text, lengths } = joined(strings);
+  return { tree, text, lengths, customEntities, keysOf, isKey };
+}
+
 // `maskStrings(text, lengths, customEntities)` masks the document's
 // strings (joined) in one native call and returns its packed result.
 function anonymizeValue(value, options, maskStrings, buildDocument) {
-  const { keys, paths, customEntities } = readMaskOptions(options);
-  const { tree, strings, keysOf, isKey } = readDocument(value, keys, paths);
+  const { tree, text, lengths, customEntities, keysOf, isKey } = readToMask(value, options);
   // A string's place is written once, for its first entity.
   let last = -1;
   let place;
-  const { text, lengths } = joined(strings);
   const built = buildDocument(maskStrings(text, lengths, customEntities), (index) => {
     if (index !== last) {
       last = index;
@@ -295,9 +302,7 @@ function anonymizeValue(value, options, maskStrings, buildDocument) {
 // gives the masked strings (an array-like); the mapping stays in the
 // session.
 function maskValue(value, options, maskStrings) {
-  const { keys, paths, customEntities } = readMaskOptions(options);
-  const { tree, strings } = readDocument(value, keys, paths);
-  const { text, lengths } = joined(strings);
+  const { tree, text, lengths, customEntities } = readToMask(value, options);
   return buildValue(tree, maskStrings(text, lengths, customEntities));
 }
 

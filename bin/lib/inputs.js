@@ -9,6 +9,11 @@ const STDIN = '-';
 
 // Every named file is checked before anything is written, so a typo in the
 // last name does not leave half an output behind.
+// How messages name an input.
+function nameOf(input) {
+  return input.name === STDIN ? 'standard input' : input.name;
+}
+
 function describeInputs(operands) {
   const names = operands.length > 0 ? operands : [STDIN];
   return names.map((name) => {
@@ -54,7 +59,7 @@ function refuseInputAsOutput(inputs, where, what) {
   const identity = fileIdentity(stat);
   const input = identity && inputs.find((i) => i.file === identity);
   if (input) {
-    const name = input.name === STDIN ? 'standard input' : input.name;
+    const name = nameOf(input);
     throw new Failure(`${what} is the input file ${name}`);
   }
 }
@@ -80,9 +85,9 @@ async function* inputChunks(inputs, chunkBytes, multiLineShapes = []) {
       for await (const chunk of lineChunks(stream, chunkBytes, multiLineShapes)) yield { input, ...chunk };
     } catch (error) {
       if (error.exitStatus) throw error;
-      throw new Failure(`cannot read ${input.name === STDIN ? 'standard input' : input.name}: ${describeFsError(error)}`);
+      throw new Failure(`cannot read ${nameOf(input)}: ${describeFsError(error)}`);
     }
   }
 }
 
-module.exports = { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks };
+module.exports = { STDIN, nameOf, describeInputs, refuseInputAsOutput, totalSize, inputChunks };

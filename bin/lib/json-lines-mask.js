@@ -5,7 +5,8 @@ const { describeFsError } = require('./fs-error-text');
 const { decodeUtf8 } = require('./utf8');
 const { jsonErrorPosition } = require('./json-error-position');
 const { inputLines } = require('./input-lines');
-const { openInput, nameOf } = require('./line-buffered-mask');
+const { nameOf } = require('./inputs');
+const { openInput } = require('./line-buffered-mask');
 
 const INVALID_LINE_RULES = ['error', 'text', 'skip'];
 

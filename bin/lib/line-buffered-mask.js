@@ -4,7 +4,7 @@ const fs = require('node:fs');
 const { finished } = require('node:stream/promises');
 const { Failure } = require('./cli-errors');
 const { describeFsError } = require('./fs-error-text');
-const { STDIN } = require('./inputs');
+const { STDIN, nameOf } = require('./inputs');
 const { createChunkDecoder, Utf8Failure } = require('../../lib/chunk-decoder');
 
 // Small reads: a file is read as fast as large ones would, and a pipe
@@ -13,10 +13,6 @@ const READ_BYTES = 64 * 1024;
 
 function openInput(input) {
   return input.name === STDIN ? process.stdin : fs.createReadStream(input.name, { highWaterMark: READ_BYTES });
-}
-
-function nameOf(input) {
-  return input.name === STDIN ? 'standard input' : input.name;
 }
 
 // Masks each input through the session's mask stream, which hands out each
@@ -87,4 +83,4 @@ function maskingFailure(input, error) {
   return new Failure(`cannot mask ${nameOf(input)}${code}: ${error && error.message}`);
 }
 
-module.exports = { maskLineBuffered, openInput, nameOf };
+module.exports = { maskLineBuffered, openInput };

@@ -7,7 +7,7 @@ const { parseDetection } = require('./detection-options');
 const { readTermsFile, termsSpanLines } = require('./terms-file');
 const { MappingWriter } = require('./mapping-file');
 const { ReservedOutputFile } = require('./reserved-output-file');
-const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
+const { STDIN, nameOf, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
 const { decodeUtf8 } = require('./utf8');
 const { createMaskPool } = require('./mask-pool');
 const { createProgress } = require('./progress-bar');
@@ -105,9 +105,7 @@ function keepMappingOnceWritten(mappingFile, mappingWriter, state, options) {
 async function maskInputs({
   inputs, detection, terms, jobs, chunkBytes, quiet, entitiesFile, entitiesToStdout, mappingWriter, progressOf,
 }) {
-  if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
-    process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
-  }
+  tellWhenReadingTerminal(inputs, quiet);
   const stdout = createStdoutWriter();
   const progress = createProgress({ stream: process.stderr, quiet, label: 'masking', total: totalSize(inputs), chunkBytes });
   const withEntities = Boolean(entitiesFile || entitiesToStdout);
@@ -133,7 +131,7 @@ async function maskInputs({
     // A private-key block over a chunk boundary would be masked by neither chunk.
     const shapes = Array.isArray(detection) ? [] : multiLineShapesOf(createAnonymizerFor(detection));
     for await (const { input, offset, bytes } of inputChunks(inputs, chunkBytes, shapes)) {
-      const text = decodeUtf8(bytes, input.name === STDIN ? 'standard input' : input.name, offset);
+      const text = decodeUtf8(bytes, nameOf(input), offset);
       const result = pool.mask(text);
       result.catch(() => {}); // awaited in order by writeOldest
       pending.push({ input, offset, length: bytes.length, result });
@@ -144,6 +142,13 @@ async function maskInputs({
   } finally {
     if (progress) progress.clear();
     await pool.close();
+  }
+}
+
+// Someone typing the input should know how to end it.
+function tellWhenReadingTerminal(inputs, quiet) {
+  if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !quiet) {
+    process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
   }
 }
 
@@ -172,9 +177,7 @@ async function runStreaming({ json, invalid, options, detection, terms, inputs }
     : new ReservedOutputFile(options.mapping, { force: options.force, mode: 0o600, what: 'mapping file' });
   try {
     if (mappingFile) mappingFile.publish();
-    if (inputs.some((input) => input.name === STDIN) && process.stdin.isTTY && !options.quiet) {
-      process.stderr.write('textveil: reading standard input; end it with Ctrl-D\n');
-    }
+    tellWhenReadingTerminal(inputs, options.quiet);
     const anonymizer = createAnonymizerFor(detection);
     const session = anonymizer.session();
     const mappingLog = mappingFile ? new MappingLog(mappingFile, session) : null;

@@ -5,7 +5,7 @@ const { Failure, UsageError } = require('./cli-errors');
 const { parseCommandArgs } = require('./parse-args');
 const { RESTORE_HELP } = require('./help');
 const { readMappingFile } = require('./mapping-file');
-const { STDIN, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
+const { nameOf, describeInputs, refuseInputAsOutput, totalSize, inputChunks } = require('./inputs');
 const { decodeUtf8 } = require('./utf8');
 const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
@@ -41,10 +41,6 @@ async function runRestore(argv) {
   } finally {
     if (progress) progress.clear();
   }
-}
-
-function nameOf(input) {
-  return input.name === STDIN ? 'standard input' : input.name;
 }
 
 // The module's errors name no content ("Output too large: ..."); say which input.

@@ -14,7 +14,6 @@
 #include "release.hpp"
 #include "result_builder.hpp"
 #include "textveil/session.hpp"
-#include "utf16.hpp"
 
 namespace textveil::binding {
 
@@ -27,8 +26,8 @@ constexpr std::string_view kRestoresEscaped =
 
 // (joined strings, their lengths, customEntities) from the call's
 // arguments `at` on (joined_strings.hpp), masked by `session`.
-BindingResult<napi_value> mask_document(napi_env env, const CallFrame& frame, std::size_t at,
-                                        AnonymizerSession& session) {
+BindingResult<DocumentMaskingResult> mask_document(napi_env env, const CallFrame& frame, std::size_t at,
+                                                   AnonymizerSession& session) {
   std::string bytes;
   TEXTVEIL_ASSIGN_OR_RETURN(auto strings,
                             read_joined_strings(env, frame.arguments[at], frame.arguments[at + 1], bytes));
@@ -36,7 +35,7 @@ BindingResult<napi_value> mask_document(napi_env env, const CallFrame& frame, st
   auto result = session.anonymize_document(strings, custom ? &*custom : nullptr, kMaxStringBytes);
   release(bytes);
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_packed(env, pack_document(std::move(result).value()));
+  return std::move(result).value();
 }
 
 // (anonymizer, joined strings, lengths, customEntities): a one-off call
@@ -45,16 +44,18 @@ BindingResult<napi_value> anonymize_document(napi_env env, napi_callback_info in
   TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
   TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
   AnonymizerSession once(instance->engine, {});
-  return mask_document(env, frame, 1, once);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto document, mask_document(env, frame, 1, once));
+  return write_packed(env, pack_document(std::move(document)));
 }
 
 // (session handle, joined strings, lengths, customEntities)
 BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
-  auto masked = mask_document(env, frame, 1, handle->session);
+  auto document = mask_document(env, frame, 1, handle->session);
   handle->report_memory();
-  return masked;
+  if (!document) return failure(std::move(document).error());
+  return write_packed(env, pack_document(std::move(document).value()));
 }
 
 // (session handle, joined strings, lengths, customEntities): the masked
@@ -63,26 +64,12 @@ BindingResult<napi_value> session_anonymize_document(napi_env env, napi_callback
 BindingResult<napi_value> session_anonymize_document_text(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
-  std::string bytes;
-  TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_joined_strings(env, frame.arguments[1], frame.arguments[2], bytes));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[3]));
-  auto result = handle->session.anonymize_document(strings, custom ? &*custom : nullptr, kMaxStringBytes);
+  auto document = mask_document(env, frame, 1, handle->session);
   handle->report_memory();
-  release(bytes);
-  if (!result) return failure(engine_error_to_binding(result.error()));
-  DocumentMaskingResult& document = result.value();
+  if (!document) return failure(std::move(document).error());
   PackedResult packed;
-  packed.meta.reserve(1 + document.masked_ends.size());
-  packed.meta.push_back(static_cast<std::uint32_t>(document.masked_ends.size()));
-  const std::string_view text = document.masked.anonymized_text;
-  std::uint32_t units = 0;
-  std::size_t begin = 0;
-  for (const std::size_t end : document.masked_ends) {
-    units += utf16_length(text.substr(begin, end - begin));
-    packed.meta.push_back(units);
-    begin = end;
-  }
-  packed.text = std::move(document.masked.anonymized_text);
+  append_string_ends(packed.meta, document.value().masked.anonymized_text, document.value().masked_ends);
+  packed.text = std::move(document.value().masked.anonymized_text);
   return write_packed(env, std::move(packed));
 }
 
@@ -100,9 +87,8 @@ BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info 
   std::string bytes;
   TEXTVEIL_ASSIGN_OR_RETURN(auto strings, read_joined_strings(env, frame.arguments[1], frame.arguments[2], bytes));
   PackedResult packed;
-  packed.meta.reserve(1 + strings.size());
-  packed.meta.push_back(static_cast<std::uint32_t>(strings.size()));
-  std::uint32_t units = 0;
+  std::vector<std::size_t> ends;
+  ends.reserve(strings.size());
   for (const std::string_view string : strings) {
     auto restored = handle->restorer.restore(string);
     if (!restored) {
@@ -110,11 +96,11 @@ BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info 
       return failure(engine_error_to_binding(restored.error()));
     }
     packed.text += restored.value();
-    units += utf16_length(restored.value());
-    packed.meta.push_back(units);
+    ends.push_back(packed.text.size());
   }
   handle->report_memory();
   release(bytes);
+  append_string_ends(packed.meta, packed.text, ends);
   return write_packed(env, std::move(packed));
 }
 

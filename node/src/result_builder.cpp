@@ -80,19 +80,22 @@ PackedResult pack_result(CompactAnonymizationResult&& result) {
   return packed;
 }
 
-PackedResult pack_document(DocumentMaskingResult&& document) {
-  PackedResult packed = pack_result(std::move(document.masked));
-  const std::vector<std::size_t>& ends = document.masked_ends;
-  packed.meta.reserve(packed.meta.size() + 1 + ends.size() + document.string_of_entity.size());
-  packed.meta.push_back(static_cast<std::uint32_t>(ends.size()));
-  const std::string_view text = packed.text;
+void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
+                        std::span<const std::size_t> byte_ends) {
+  meta.reserve(meta.size() + 1 + byte_ends.size());
+  meta.push_back(static_cast<std::uint32_t>(byte_ends.size()));
   std::uint32_t units = 0;
   std::size_t begin = 0;
-  for (const std::size_t end : ends) {
+  for (const std::size_t end : byte_ends) {
     units += utf16_length(text.substr(begin, end - begin));
-    packed.meta.push_back(units);
+    meta.push_back(units);
     begin = end;
   }
+}
+
+PackedResult pack_document(DocumentMaskingResult&& document) {
+  PackedResult packed = pack_result(std::move(document.masked));
+  append_string_ends(packed.meta, packed.text, document.masked_ends);
   packed.meta.insert(packed.meta.end(), document.string_of_entity.begin(), document.string_of_entity.end());
   return packed;
 }

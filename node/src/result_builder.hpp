@@ -9,7 +9,9 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,11 @@ struct PackedResult {
 };
 
 PackedResult pack_result(CompactAnonymizationResult&& result);
+
+// A list of strings, joined in `text`, as the meta of a packed result:
+// their count, then each one's UTF-16 end in `text`, given its byte end.
+void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
+                        std::span<const std::size_t> byte_ends);
 
 // A document's result: pack_result of its joined masked strings, then, in
 // `meta`, the number of strings, each one's UTF-16 end in the text, and

@@ -266,9 +266,12 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::anonymize_document
     texts[0].detected = std::move(types);
     texts[0].detected.entities = std::move(entities_of_first);
   }
+  std::vector<std::uint32_t> string_of_entity;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    string_of_entity.insert(string_of_entity.end(), texts[k].detected.entities.size(), static_cast<std::uint32_t>(k));
+  }
   TEXTVEIL_ASSIGN_OR_RETURN(auto document, mask_texts(texts, max_output_bytes, true));
-  // One text's entities are all its own; mask_texts leaves them unnumbered.
-  if (texts.size() == 1) document.string_of_entity.assign(document.masked.detected.entities.size(), 0);
+  document.string_of_entity = std::move(string_of_entity);
   return document;
 }
 
@@ -393,17 +396,13 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     document.masked_ends.push_back(result.anonymized_text.size());
     first_entity += entities.size();
   }
-  // A single text's entities go as they are, unnumbered.
   if (texts.size() == 1) {
     result.detected.entities = std::move(texts[0].detected.entities);
   } else {
     result.detected.entities.reserve(entity_count);
-    document.string_of_entity.reserve(entity_count);
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-      for (const EntitySpan& e : texts[k].detected.entities) {
-        result.detected.entities.push_back(e);
-        document.string_of_entity.push_back(static_cast<std::uint32_t>(k));
-      }
+    for (const TextToMask& t : texts) {
+      result.detected.entities.insert(result.detected.entities.end(), t.detected.entities.begin(),
+                                      t.detected.entities.end());
     }
   }
 
