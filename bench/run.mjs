@@ -8,6 +8,8 @@
 // --large          adds the 64 MB corpora and measures peak memory at 64 MB
 // --install-peers  installs the peer libraries with apt-get first (as root)
 // --quick          shorter timings, for checking that everything runs
+// --no-js-peers    leaves out the JavaScript peers of bench/package.json
+//                  (nothing is installed for them)
 // --report-only    prints the table again from the last run's results
 //
 // Without --install-peers nothing is installed: a missing peer library is
@@ -31,7 +33,7 @@ const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(buildDir, 'corp
 const resultsDir = path.join(buildDir, 'results');
 
 const argv = process.argv.slice(2);
-const known = new Set(['--large', '--install-peers', '--quick', '--report-only']);
+const known = new Set(['--large', '--install-peers', '--quick', '--no-js-peers', '--report-only']);
 for (const a of argv) {
   if (!known.has(a)) {
     console.error(`unknown option ${a}; options: ${[...known].join(' ')}`);
@@ -40,6 +42,7 @@ for (const a of argv) {
 }
 const large = argv.includes('--large');
 const quick = argv.includes('--quick');
+const jsPeers = !argv.includes('--no-js-peers');
 
 // pkg-config module, the Debian package that ships it, what it is for.
 const LIBRARIES = [
@@ -90,6 +93,7 @@ function checkLibraries() {
 // The JavaScript peers live in bench/package.json, so that a clone's
 // `npm install` does not pull them; installed here on first use.
 function ensureBenchPackages() {
+  if (!jsPeers) return;
   if (fs.existsSync(path.join(here, 'node_modules/redact-pii'))) return;
   const r = run('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], { cwd: here });
   if (!r.ok) console.log(`bench: the JavaScript peers could not be installed (${r.message}); they are left out`);
@@ -151,7 +155,7 @@ function runCppBenchmarks() {
 
 function runJsBenchmarks() {
   const out = path.join(resultsDir, 'end_to_end.json');
-  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/end_to_end.mjs'), '--json', out, ...(large ? ['--large'] : []), ...(quick ? ['--quick'] : [])], {
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/end_to_end.mjs'), '--json', out, ...(large ? ['--large'] : []), ...(quick ? ['--quick'] : []), ...(jsPeers ? [] : ['--no-js-peers'])], {
     env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
   });
   if (!r.ok) fail(r.message);

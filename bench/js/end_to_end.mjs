@@ -4,7 +4,7 @@
 // masking (Unicode-exact and naive ASCII patterns) and against redact-pii;
 // the adversarial inputs at doubling sizes; peak memory of a large call.
 //
-//   node --expose-gc bench/js/end_to_end.mjs [--large] [--json FILE] [--quick]
+//   node --expose-gc bench/js/end_to_end.mjs [--large] [--json FILE] [--quick] [--no-js-peers]
 //
 // MB/s with 1 MB = 10^6 bytes of UTF-8 input.
 
@@ -26,6 +26,7 @@ const require = createRequire(import.meta.url);
 const args = process.argv.slice(2);
 const large = args.includes('--large');
 const quick = args.includes('--quick');
+const jsPeers = !args.includes('--no-js-peers');
 const jsonFile = args.includes('--json') ? args[args.indexOf('--json') + 1] : null;
 const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(repoRoot, 'build/bench/corpus');
 
@@ -81,6 +82,7 @@ function compareEntities(ours, theirs) {
 }
 
 function loadRedactPii() {
+  if (!jsPeers) return { error: 'redact-pii was left out (--no-js-peers)' };
   try {
     const { SyncRedactor } = require('redact-pii');
     const redactor = new SyncRedactor();
