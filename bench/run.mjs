@@ -12,8 +12,9 @@
 //                  (nothing is installed for them)
 // --report-only    prints the table again from the last run's results
 //
-// Without --install-peers nothing is installed: a missing peer library is
-// named with the apt-get line that brings it, and that peer is left out.
+// Without --install-peers nothing is installed: a missing peer library (or
+// cargo and the Rust regex crate's Debian sources) is named with the
+// apt-get line that brings it, and that peer is left out.
 
 import fs from 'node:fs';
 import os from 'node:os';
@@ -22,8 +23,9 @@ import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
 import { ADVERSARIAL } from './corpus/adversarial.mjs';
-import { SCALING_KINDS } from './corpus/generate.mjs';
+import { SCALING_KINDS, SIZES } from './corpus/generate.mjs';
 import { renderReport } from './report/render.mjs';
+import { RUST_REGEX_CRATES, buildRustRegexPeer, cargoWorks, rustRegexCratesPresent, writePatternsFile } from './peers/rust_regex/peer.mjs';
 import buildSettings from '../lib/build-settings.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -44,14 +46,18 @@ const large = argv.includes('--large');
 const quick = argv.includes('--quick');
 const jsPeers = !argv.includes('--no-js-peers');
 
-// pkg-config module, the Debian package that ships it, what it is for.
-const LIBRARIES = [
-  { module: 'benchmark', apt: 'libbenchmark-dev', what: 'Google Benchmark is needed by every C++ benchmark' },
-  { module: 'libpcre2-8', apt: 'libpcre2-dev', what: 'the PCRE2 peer is left out' },
-  { module: 're2', apt: 'libre2-dev', what: 'the RE2 peer is left out' },
-  { module: 'libhs', apt: 'libhyperscan-dev', what: 'the Hyperscan peer is left out' },
+// What a peer needs, the Debian packages that bring it, what is left out
+// without it; `found` where it is not a pkg-config module of that name.
+const REQUIREMENTS = [
+  { name: 'benchmark', apt: ['libbenchmark-dev'], what: 'Google Benchmark is needed by every C++ benchmark' },
+  { name: 'libpcre2-8', apt: ['libpcre2-dev'], what: 'the PCRE2 peer is left out' },
+  { name: 're2', apt: ['libre2-dev'], what: 'the RE2 peer is left out' },
+  { name: 'libhs', apt: ['libhyperscan-dev'], what: 'the Hyperscan peer is left out' },
+  { name: 'cargo', apt: ['cargo'], what: 'the Rust regex peer is left out', found: cargoWorks },
+  { name: 'the Rust regex crate', apt: RUST_REGEX_CRATES.map((c) => c.apt), what: 'the Rust regex peer is left out', found: rustRegexCratesPresent },
 ];
 const PROGRAMS = ['detect_bench', 'mask_bench', 'pcre2_peer', 're2_peer', 'hyperscan_peer', 'memory_peer'];
+const RUST_RESULTS = 'rust_regex_peer.json';
 
 function run(command, args, options = {}) {
   const shown = [command, ...args].join(' ');
@@ -67,14 +73,14 @@ function fail(message) {
 }
 
 function missingLibraries() {
-  const probe = spawnSync('pkg-config', ['--version']);
-  if (probe.error) return { pkgConfig: false, missing: LIBRARIES };
-  return { pkgConfig: true, missing: LIBRARIES.filter((l) => spawnSync('pkg-config', ['--exists', l.module]).status !== 0) };
+  const pkgConfig = !spawnSync('pkg-config', ['--version']).error;
+  const found = (r) => (r.found ? r.found() : pkgConfig && spawnSync('pkg-config', ['--exists', r.name]).status === 0);
+  return { pkgConfig, missing: REQUIREMENTS.filter((r) => !found(r)) };
 }
 
 function checkLibraries() {
   let { pkgConfig, missing } = missingLibraries();
-  const packages = () => [...(pkgConfig ? [] : ['pkg-config']), ...missing.map((l) => l.apt)];
+  const packages = () => [...(pkgConfig ? [] : ['pkg-config']), ...missing.flatMap((l) => l.apt)];
   if (packages().length > 0 && argv.includes('--install-peers')) {
     const apt = run('apt-get', ['update']);
     if (!apt.ok) fail(apt.message);
@@ -83,11 +89,11 @@ function checkLibraries() {
     ({ pkgConfig, missing } = missingLibraries());
   }
   if (packages().length > 0) {
-    for (const l of missing) console.log(`bench: ${l.module} not found: ${l.what}`);
+    for (const l of missing) console.log(`bench: ${l.name} not found: ${l.what}`);
     console.log(`bench: to measure everything, run: sudo apt-get install -y ${packages().join(' ')}`);
     console.log('bench: (or `npm run bench -- --install-peers` as root)');
   }
-  return missing.map((l) => l.module);
+  return missing.map((l) => l.name);
 }
 
 // The JavaScript peers live in bench/package.json, so that a clone's
@@ -129,28 +135,49 @@ function buildAddon() {
   return note;
 }
 
+const minTime = quick ? '0.05' : '0.2';
+
+// Runs a benchmark program on the corpora, its output kept in a log.
+function runBenchmarkProgram(program, exe, args) {
+  const log = path.join(resultsDir, `${program}.txt`);
+  console.log(`$ ${path.relative(repoRoot, exe)} ${args.join(' ')}  (log: ${path.relative(repoRoot, log)})`);
+  const started = Date.now();
+  const r = spawnSync(exe, args, {
+    cwd: repoRoot,
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+    encoding: 'utf8',
+    maxBuffer: 1 << 26,
+  });
+  fs.writeFileSync(log, (r.stdout ?? '') + (r.stderr ?? ''));
+  if (r.status !== 0) fail(`${program} exited with ${r.status}; see ${log}`);
+  console.log(`  ${((Date.now() - started) / 1000).toFixed(0)} s`);
+}
+
 function runCppBenchmarks() {
-  const minTime = quick ? '0.05' : '0.2';
   const ran = [];
   for (const program of PROGRAMS) {
     const exe = path.join(buildDir, program);
     if (!fs.existsSync(exe)) continue;
     const out = path.join(resultsDir, `${program}.json`);
-    const log = path.join(resultsDir, `${program}.txt`);
-    console.log(`$ ${path.relative(repoRoot, exe)} --benchmark_min_time=${minTime}  (log: ${path.relative(repoRoot, log)})`);
-    const started = Date.now();
-    const r = spawnSync(exe, [`--benchmark_min_time=${minTime}`, `--benchmark_out=${out}`, '--benchmark_out_format=json'], {
-      cwd: repoRoot,
-      env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
-      encoding: 'utf8',
-      maxBuffer: 1 << 26,
-    });
-    fs.writeFileSync(log, (r.stdout ?? '') + (r.stderr ?? ''));
-    if (r.status !== 0) fail(`${program} exited with ${r.status}; see ${log}`);
-    console.log(`  ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    runBenchmarkProgram(program, exe, [`--benchmark_min_time=${minTime}`, `--benchmark_out=${out}`, '--benchmark_out_format=json']);
     ran.push(out);
   }
   return ran;
+}
+
+// The Rust regex crate on the corpora the C++ peers scan; its results
+// are in Google Benchmark's JSON, read with theirs. Null when left out.
+function runRustRegexPeer(missing) {
+  if (missing.includes('cargo') || missing.includes('the Rust regex crate')) return null;
+  const targetDir = path.join(buildDir, 'rust_regex');
+  const build = buildRustRegexPeer(targetDir, run);
+  if (!build.ok) fail(build.message);
+  const patterns = path.join(targetDir, 'patterns.tsv');
+  writePatternsFile(patterns);
+  const out = path.join(resultsDir, RUST_RESULTS);
+  runBenchmarkProgram('rust_regex_peer', build.exe, ['--patterns', patterns, '--out', out, '--min-time', minTime,
+    '--kinds', 'prose,logs,mixed', '--sizes', Object.keys(SIZES).join(','), '--adversarial', Object.keys(ADVERSARIAL).join(',')]);
+  return out;
 }
 
 function runJsBenchmarks() {
@@ -216,7 +243,7 @@ function machine() {
 }
 
 function lastResults() {
-  const cpp = PROGRAMS.map((p) => path.join(resultsDir, `${p}.json`)).filter((f) => fs.existsSync(f));
+  const cpp = [...PROGRAMS.map((p) => `${p}.json`), RUST_RESULTS].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const js = path.join(resultsDir, 'end_to_end.json');
   if (cpp.length === 0 || !fs.existsSync(js)) fail('no results yet: run `npm run bench` first');
   return { cpp, js };
@@ -239,6 +266,8 @@ function main() {
     buildNative();
     addonNote = buildAddon();
     cpp = runCppBenchmarks();
+    const rust = runRustRegexPeer(missing);
+    if (rust) cpp.push(rust);
     js = runJsBenchmarks();
     runScalingBenchmark();
     runEventLoopBenchmark();

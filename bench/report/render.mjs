@@ -25,17 +25,21 @@ const kib = (bytes) => (bytes >= 1 << 20 ? `${bytes / (1 << 20)} MiB` : `${bytes
 const row = (cells) => `| ${cells.join(' | ')} |`;
 const header = (cells) => [row(cells), row(cells.map(() => '---'))];
 
-function throughputTable(results, rows, ourPrefix) {
+// MB/s per corpus of each row, and after it the throughput of each of
+// `ours` ([column label, prefix]) over the row's: how many times faster.
+function throughputTable(results, rows, ours) {
   const get = (prefix, kind) => results.byName.get(prefix.replace('{k}', kind));
-  const lines = header(['engine', ...KINDS.flatMap((k) => [`${k} MB/s`, 'ours ÷ it'])]);
+  const lines = header(['engine', ...KINDS.flatMap((k) => [`${k} MB/s`, ...ours.map(([label]) => `${label} ÷ it`)])]);
   for (const [label, prefix] of rows) {
     if (!KINDS.some((k) => get(prefix, k))) continue;
     const cells = [label];
     for (const k of KINDS) {
       const r = get(prefix, k);
-      const ours = get(ourPrefix, k);
       cells.push(r ? (r.error ? 'error' : num(r.mbPerSecond)) : '—');
-      cells.push(prefix === ourPrefix || !r || !ours ? '' : times(ours.mbPerSecond / r.mbPerSecond));
+      for (const [, ourPrefix] of ours) {
+        const our = get(ourPrefix, k);
+        cells.push(prefix === ourPrefix || !r || r.error || !our ? '' : times(our.mbPerSecond / r.mbPerSecond));
+      }
     }
     lines.push(row(cells));
   }
@@ -81,6 +85,7 @@ function scalingTable(results) {
     ['textveil detect (C++)', (i) => `textveil/all/${i}`, 256 << 10],
     ['textveil anonymize (JS)', (i) => `js:textveil/anonymize/${i}`, 256 << 10],
     ['PCRE2', (i) => `pcre2/all/${i}`, 0],
+    ['Rust regex', (i) => `rust-regex/all/${i}`, 0],
     ['RE2', (i) => `re2/all/${i}`, 0],
     ['Hyperscan', (i) => `hyperscan/all/${i}`, 0],
     ['V8 exact', (i) => `js:v8-exact/anonymize/${i}`, 0],
@@ -111,16 +116,38 @@ function memoryTable(results) {
   return lines;
 }
 
+// A peer's find-all count of one pattern on one 1 MiB corpus.
+const peerCount = (results, peer, option, counter, kind) =>
+  results.byName.get(`${peer}/${option}/${kind}/1m`)?.counts[counter] ?? results.byName.get(`${peer}/all/${kind}/1m`)?.counts[counter];
+
+// The Rust crate against PCRE2, pattern by pattern: the two Unicode-aware peers.
+function rustAgainstPcre2(results) {
+  let compared = 0;
+  const differing = [];
+  for (const k of KINDS) {
+    for (const [option, counter] of PATTERNS) {
+      const rust = peerCount(results, 'rust-regex', option, counter, k);
+      const pcre2 = peerCount(results, 'pcre2', option, counter, k);
+      if (rust === undefined || pcre2 === undefined) continue;
+      compared++;
+      if (rust !== pcre2) differing.push(`${k} ${option} (Rust ${num(rust)}, PCRE2 ${num(pcre2)})`);
+    }
+  }
+  if (compared === 0) return [];
+  const agreeing = `- the Rust regex crate against PCRE2: the same count on ${compared - differing.length} of ${compared} pattern × corpus pairs`;
+  return [differing.length ? `${agreeing}; different on ${differing.join(', ')}` : agreeing];
+}
+
 // Ours (each type alone) against each peer's find-all count; rows where all agree are summed up in one line.
 function countsSection(results) {
-  const peers = [['PCRE2', 'pcre2'], ['RE2', 're2'], ['Hyperscan', 'hyperscan']];
+  const peers = [['PCRE2', 'pcre2'], ['Rust regex', 'rust-regex'], ['RE2', 're2'], ['Hyperscan', 'hyperscan']];
   const lines = header(['corpus', 'pattern', 'ours', ...peers.map(([l]) => l)]);
   let agreeing = 0;
   for (const k of KINDS) {
     for (const [option, counter] of PATTERNS) {
       const ours = results.byName.get(`textveil/${option}/${k}/1m`)?.counts[counter];
       if (ours === undefined) continue;
-      const theirs = peers.map(([, p]) => results.byName.get(`${p}/${option}/${k}/1m`)?.counts[counter] ?? results.byName.get(`${p}/all/${k}/1m`)?.counts[counter]);
+      const theirs = peers.map(([, p]) => peerCount(results, p, option, counter, k));
       if (theirs.every((t) => t === undefined || t === ours)) {
         agreeing++;
         continue;
@@ -130,6 +157,7 @@ function countsSection(results) {
   }
   const out = lines.length > 2 ? lines : [];
   out.push('', `Every peer agrees with ours on the other ${agreeing} of ${KINDS.length * PATTERNS.length} pattern × corpus counts.`);
+  out.push(...rustAgainstPcre2(results));
   for (const [kind, a] of Object.entries(results.agreement)) {
     out.push(`- all six types after overlaps, ${kind} 1 MiB, against V8 exact (type, value, UTF-8 offsets): ${a.same ? 'identical' : `**different**: ours only ${a.onlyOurs.join('; ') || '—'}; V8 only ${a.onlyTheirs.join('; ') || '—'}`}`);
   }
@@ -177,25 +205,30 @@ export function renderReport({ cpp, js, machine, command, missing, notes = [], s
   out.push(`Machine: ${machine.cpu}, ${machine.cores} cores, ${machine.memoryGiB} GiB; ${machine.os}; Node ${machine.node}; ${machine.compiler}.`);
   out.push(`Command: \`${command}\` (${Math.round(seconds)} s in all). MB = 10^6 bytes of UTF-8 input; C++ figures use CPU time, JavaScript ones wall time.`, '');
 
+  const rustVersion = results.context.rust_regex ? ` ${results.context.rust_regex}` : '';
   out.push('### Detection, all six types, 1 MiB corpora (C++)', '');
   out.push(...throughputTable(results, [
     ['textveil', 'textveil/all/{k}/1m'],
     ['PCRE2-JIT, UTF + UCP', 'pcre2/all/{k}/1m'],
+    [`Rust regex crate${rustVersion} (Unicode \\b \\d \\s, its default)`, 'rust-regex/all/{k}/1m'],
     ['RE2 (ASCII \\b \\d \\s: inexact)', 're2/all/{k}/1m'],
     ['Hyperscan, one database, SOM leftmost (ASCII: inexact)', 'hyperscan/all/{k}/1m'],
     ['memchr (reads every byte)', 'memchr/-/{k}/1m'],
     ['memcpy', 'memcpy/-/{k}/1m'],
-  ], 'textveil/all/{k}/1m'), '');
-  out.push('PCRE2 and RE2 make one find-all pass per pattern, like ours; Hyperscan scans once for all six and reports every match end.', '');
+  ], [['ours', 'textveil/all/{k}/1m']]), '');
+  out.push('PCRE2, the Rust crate and RE2 make one find-all pass per pattern, like ours; Hyperscan scans once for all six and reports every match end.', '');
 
-  out.push('### End to end from JavaScript, 1 MiB corpora, result objects included', '');
+  out.push('### Whole calls from JavaScript against bare matching, 1 MiB corpora', '');
   out.push(...throughputTable(results, [
-    ['textveil anonymize', 'js:textveil/anonymize/{k}/1m'],
+    ['textveil anonymize (all six types, result objects included)', 'js:textveil/anonymize/{k}/1m'],
+    ['textveil deanonymize (of that output)', 'js:textveil/deanonymize/{k}/1m'],
+    [`Rust regex crate${rustVersion}, bare matching (find-all count per pattern)`, 'rust-regex/all/{k}/1m'],
+    ['PCRE2-JIT, UTF + UCP, bare matching (find-all count per pattern)', 'pcre2/all/{k}/1m'],
     ['V8 RegExp, Unicode-exact patterns, same masking', 'js:v8-exact/anonymize/{k}/1m'],
     ['V8 RegExp, naive ASCII patterns, same masking', 'js:v8-naive/anonymize/{k}/1m'],
     ['redact-pii SyncRedactor (defaults)', 'js:redact-pii/redact/{k}/1m'],
-    ['textveil deanonymize (of the anonymized text)', 'js:textveil/deanonymize/{k}/1m'],
-  ], 'js:textveil/anonymize/{k}/1m'), '');
+  ], [['anonymize', 'js:textveil/anonymize/{k}/1m'], ['deanonymize', 'js:textveil/deanonymize/{k}/1m']]), '');
+  out.push('Ours and V8 are whole calls from JavaScript (wall time); the Rust crate and PCRE2 only find the matches, one pass per pattern, and build nothing (CPU time of one thread, in their own programs). "÷ it" is our throughput over the row\'s, all from this run.', '');
 
   out.push('### Throughput by size (MB/s)', '');
   out.push(...sizesTable(results, has64m ? ['1k', '64k', '1m', '8m', '64m'] : ['1k', '64k', '1m', '8m']), '');
@@ -215,7 +248,7 @@ export function renderReport({ cpp, js, machine, command, missing, notes = [], s
 
   out.push('### Match counts, 1 MiB corpora: ours (each type alone) against the peers', '');
   out.push(...countsSection(results), '');
-  out.push('RE2 and Hyperscan use ASCII \\b, \\d and \\s, so they differ from ours in the mixed-script corpus by design; PCRE2 with UCP counts letters and digits but not marks as word characters.', '');
+  out.push('RE2 and Hyperscan use ASCII \\b, \\d and \\s, so they differ from ours in the mixed-script corpus by design; PCRE2 with UCP counts letters and digits but not marks as word characters. The Rust regex crate is Unicode-aware by default: \\d is Nd, \\s White_Space and a word character Alphabetic, a mark, Nd, Pc or a joiner, the classes ours uses, from its own Unicode tables.', '');
 
   out.push('### Targets', '');
   out.push(...targets(results), '');
