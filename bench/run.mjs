@@ -219,6 +219,17 @@ function runSessionBenchmark() {
   return out;
 }
 
+// The result objects: lib/result-builder.js against the plainest
+// JavaScript building the same; its own markdown section.
+function runBuilderFloorBenchmark() {
+  const out = path.join(resultsDir, 'builder_floor.md');
+  const r = run(process.execPath, [path.join(here, 'js/builder_floor.mjs'), '--out', out, ...(quick ? ['--quick'] : [])], {
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+  });
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 // Chat messages masked in one call against one call per string, and
 // streamed chunks restored; its own markdown section.
 function runChatMessagesBenchmark() {
@@ -269,6 +280,7 @@ function main() {
     const rust = runRustRegexPeer(missing);
     if (rust) cpp.push(rust);
     js = runJsBenchmarks();
+    runBuilderFloorBenchmark();
     runScalingBenchmark();
     runEventLoopBenchmark();
     runSessionBenchmark();
@@ -286,7 +298,7 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const sections = ['scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const sections = ['builder_floor.md', 'scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);
