@@ -230,6 +230,14 @@ function runBuilderFloorBenchmark() {
   return out;
 }
 
+// One short chat message, call by call; its own markdown section.
+function runSmallCallsBenchmark() {
+  const out = path.join(resultsDir, 'small_calls.md');
+  const r = run(process.execPath, [path.join(here, 'js/small_calls.mjs'), '--out', out, ...(quick ? ['--quick'] : [])]);
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 // Chat messages masked in one call against one call per string, and
 // streamed chunks restored; its own markdown section.
 function runChatMessagesBenchmark() {
@@ -281,6 +289,7 @@ function main() {
     if (rust) cpp.push(rust);
     js = runJsBenchmarks();
     runBuilderFloorBenchmark();
+    runSmallCallsBenchmark();
     runScalingBenchmark();
     runEventLoopBenchmark();
     runSessionBenchmark();
@@ -298,7 +307,7 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const sections = ['builder_floor.md', 'scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const sections = ['builder_floor.md', 'small_calls.md', 'scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);
