@@ -216,7 +216,7 @@ export function renderReport({ cpp, js, machine, command, missing, notes = [], s
     ['memchr (reads every byte)', 'memchr/-/{k}/1m'],
     ['memcpy', 'memcpy/-/{k}/1m'],
   ], [['ours', 'textveil/all/{k}/1m']]), '');
-  out.push('PCRE2, the Rust crate and RE2 make one find-all pass per pattern, like ours; Hyperscan scans once for all six and reports every match end.', '');
+  out.push('PCRE2, the Rust crate and RE2 make one find-all pass per pattern, like ours; Hyperscan scans once for all six and reports every match end. The Rust crate\'s fast engine, a lazy DFA, gives up at the first non-ASCII byte when a pattern holds a Unicode \\b and leaves the search to its slower engines (the crate\'s PERFORMANCE.md, as of 1.7), hence its mixed-script figure.', '');
 
   out.push('### Whole calls from JavaScript against bare matching, 1 MiB corpora', '');
   out.push(...throughputTable(results, [
