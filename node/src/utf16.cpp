@@ -1,5 +1,6 @@
 #include "utf16.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,12 +20,26 @@ bool continuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
+// Eight bytes at a time: a unit per byte that does not continue a
+// character, and one more per four-byte lead (a surrogate pair).
 std::uint32_t utf16_length(std::string_view utf8) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
   std::uint32_t units = 0;
-  for (const char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b & 0xC0) != 0x80) ++units;
-    if (b >= 0xF0) ++units;
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t w = load8(p);
+    if ((w & kHighBits) == 0) {
+      units += 8;
+      continue;
+    }
+    const std::uint64_t continuations = w & ~(w << 1) & kHighBits;
+    const std::uint64_t four_byte_leads = w & (w << 1) & (w << 2) & (w << 3) & kHighBits;
+    units += 8 - static_cast<std::uint32_t>(std::popcount(continuations)) +
+             static_cast<std::uint32_t>(std::popcount(four_byte_leads));
+  }
+  for (; p < end; ++p) {
+    if (!continuation(*p)) ++units;
+    if (*p >= 0xF0) ++units;
   }
   return units;
 }
