@@ -127,6 +127,22 @@ const CASES = [
     mapping: () => Object.setPrototypeOf(withHidden({ A: 'a' }, { B: 'own' }), { B: 'inherited' }),
     text: 'A B', restored: 'a B',
   },
+  {
+    name: 'an inherited name shadowed by a non-enumerable one further down the chain is no entry, even made own',
+    text: 'A B',
+    mapping: () => {
+      const middle = Object.create({ B: 'top' });
+      Object.defineProperty(middle, 'B', { value: 'middle', enumerable: false });
+      return Object.defineProperty(Object.create(middle), 'A', {
+        enumerable: true,
+        get() {
+          Object.defineProperty(this, 'B', { value: 'own', enumerable: true });
+          return 'a';
+        },
+      });
+    },
+    restored: 'a B',
+  },
   { name: 'symbol keys are ignored', mapping: () => ({ A: 'a', [Symbol('B')]: 'b' }), text: 'A B', restored: 'a B' },
   { name: 'an own __proto__ key', mapping: () => JSON.parse('{"__proto__": "p", "A": "a"}'), text: '__proto__ A', restored: 'p a' },
   {
