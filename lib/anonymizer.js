@@ -11,6 +11,7 @@ const { makeSessionClass } = require('./session');
 const { createMaskStream } = require('./mask-stream');
 const { makeCreateAnonymizer } = require('./create-anonymizer');
 const { anonymizeValue } = require('./json-values');
+const { readMapping } = require('./mapping-reader');
 
 const { Anonymizer, internals } = loadAddon();
 const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
@@ -20,11 +21,15 @@ const plain = bindCall(internals.anonymize);
 const custom = bindCall(internals.anonymizeWithCustom);
 const plainAsync = bindCall(internals.anonymizeAsync);
 const customAsync = bindCall(internals.anonymizeWithCustomAsync);
-const restoreAsync = bindCall(internals.deanonymizeAsync);
+const restore = bindCall(internals.deanonymize);
+const restoreAsyncWith = bindCall(internals.deanonymizeAsync);
+const restoreAsync = (self, text, mapping, resolve, reject) => restoreAsyncWith(self, text, mapping, resolve, reject, readMapping);
 const { anonymizeDocument } = internals;
 
 // Each receiver is checked natively, so a method called on anything else
-// fails as the engine says. deanonymize returns its string itself.
+// fails as the engine says. deanonymize returns its string itself; the
+// restoring methods hand the binding the mapping reader, which it runs
+// once it has checked the receiver and the text.
 const methods = {
   anonymize: function anonymize(text) {
     return buildAll(plain(this, text));
@@ -44,7 +49,9 @@ const methods = {
   anonymizeJson: function anonymizeJson(value, options) {
     return anonymizeValue(value, options, (text, lengths, terms) => anonymizeDocument(this, text, lengths, terms), buildDocument);
   },
-  deanonymize: internals.deanonymize,
+  deanonymize: function deanonymize(text, mapping) {
+    return restore(this, text, mapping, readMapping);
+  },
   session(mapping) {
     return startSession(this, mapping);
   },

@@ -9,6 +9,7 @@ const { optionError, isObject, readOwn } = require('./option-reader');
 const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
 const { restoreValue } = require('./json-values');
 const { unpackStrings } = require('./result-builder');
+const { readMapping } = require('./mapping-reader');
 
 const FROM_HANDLE = Symbol('restorer handle');
 
@@ -38,7 +39,7 @@ function makeRestorerClass(internals) {
     // The options are read before the mapping. The package's own code
     // passes a native handle in their place.
     constructor(mapping, options) {
-      this.#handle = mapping === FROM_HANDLE ? options : restorerCreate(mapping, readEscape(options));
+      this.#handle = mapping === FROM_HANDLE ? options : restorerCreate(mapping, readEscape(options), readMapping);
     }
 
     restore(text) {

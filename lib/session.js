@@ -6,6 +6,7 @@ const NEW_SESSION = Symbol('new session');
 
 const { anonymizeValue, maskValue } = require('./json-values');
 const { unpackStrings } = require('./result-builder');
+const { readMapping } = require('./mapping-reader');
 const { readEscape } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
 const { ChatChunkRestorer } = require('./chat-chunk-restorer');
@@ -31,7 +32,7 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
 
     constructor(token, anonymizer, mapping) {
       if (token !== NEW_SESSION) throw new TypeError('Illegal constructor: use anonymizer.session()');
-      this.#handle = sessionCreate(anonymizer, mapping);
+      this.#handle = sessionCreate(anonymizer, mapping, readMapping);
     }
 
     anonymize(text) {

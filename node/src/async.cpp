@@ -12,6 +12,7 @@
 #include "convert.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
+#include "joined_mapping.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
 
@@ -135,9 +136,10 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
 }
 
 // Reads everything now; the call then owns copies only. The wrapper passes
-// (text, second argument, resolve, reject).
+// (text, second argument, resolve, reject), and to restore the mapping
+// reader after them.
 BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text_call(env, info, 4));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text_call(env, info, 5));
   const CallFrame& frame = read.frame;
 
   auto call = std::make_unique<AsyncCall>(env, kind);
@@ -147,7 +149,7 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
     TEXTVEIL_ASSIGN_OR_RETURN(auto custom, read_custom_entities(env, frame.arguments[1]));
     call->custom = std::move(custom);
   } else if (kind == CallKind::Deanonymize) {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[1]));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[4], frame.arguments[1]));
     call->mapping = std::move(mapping);
   }
   for (auto [value, ref] : {std::pair{frame.receiver, &call->receiver}, std::pair{frame.arguments[2], &call->resolve},

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checked_call.hpp"
+#include "release.hpp"
 #include "utf16.hpp"
 
 namespace textveil::binding {
@@ -134,18 +135,12 @@ BindingError word_string_read_failure(napi_env env, napi_value value, BindingErr
   return failed;
 }
 
-MaybeBindingError check_no_nul(std::string_view name) {
-  const std::size_t position = name.find('\0');
-  if (position == std::string_view::npos) return std::nullopt;
-  return BindingError{BindingStatus::GenericFailure,
-                      "nul byte found in provided data at position: " + std::to_string(position)};
-}
-
 // All names are read before any value; each value that is not undefined
 // goes to read_value before the next name is looked up. The names include
 // inherited enumerable ones (there is no own-only listing in Node-API
 // version 1); only own properties count, or anything set on
-// Object.prototype would become a mapping entry or a term group.
+// Object.prototype would become a term group. lib/mapping-reader.js lists
+// a mapping's names the same way.
 template <class ReadValue>
 MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& read_value) {
   napi_value name_array = nullptr;
@@ -186,6 +181,13 @@ MaybeBindingError read_properties(napi_env env, napi_value object, ReadValue&& r
 }
 
 }  // namespace
+
+MaybeBindingError check_no_nul(std::string_view name) {
+  const std::size_t position = name.find('\0');
+  if (position == std::string_view::npos) return std::nullopt;
+  return BindingError{BindingStatus::GenericFailure,
+                      "nul byte found in provided data at position: " + std::to_string(position)};
+}
 
 BindingResult<std::string> read_text(napi_env env, napi_value value) {
   return copy_string(env, value, [&](BindingError failed, StringReadStep step) {
@@ -238,6 +240,7 @@ BindingResult<std::string> read_text_keeping_lone_surrogates(napi_env env, napi_
   TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, value));
   // Without U+FFFD in its UTF-8 the string held no lone surrogate.
   if (text.find("\xEF\xBF\xBD") == std::string::npos) return text;
+  release(text);  // before the code units, twice its size for ASCII
   std::size_t length = 0;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_string_utf16(env, value, nullptr, 0, &length), kStringNotRead));
   std::u16string units(length, u'\0');
@@ -246,19 +249,6 @@ BindingResult<std::string> read_text_keeping_lone_surrogates(napi_env env, napi_
       check(napi_get_value_string_utf16(env, value, units.data(), length + 1, &written), kStringNotRead));
   units.resize(written);
   return utf16_to_wtf8(units);
-}
-
-BindingResult<Mapping> read_mapping(napi_env env, napi_value value, MappingValues values) {
-  Mapping mapping;
-  auto error = read_properties(env, value, [&](const std::string& name, napi_value replaced) {
-    auto text = values == MappingValues::KeepingLoneSurrogates ? read_text_keeping_lone_surrogates(env, replaced)
-                                                               : read_text(env, replaced);
-    if (!text) return MaybeBindingError(std::move(text).error());
-    mapping.push_back(MappingEntry{name, std::move(text).value()});
-    return MaybeBindingError();
-  });
-  if (error) return failure(std::move(*error));
-  return mapping;
 }
 
 BindingResult<napi_value> write_text(napi_env env, std::string_view text) {

@@ -20,6 +20,9 @@ namespace textveil::binding {
 // Strings only: nothing is coerced.
 BindingResult<std::string> read_text(napi_env env, napi_value value);
 
+// A name with a NUL byte is refused, with the byte's position.
+MaybeBindingError check_no_nul(std::string_view name);
+
 // An array whose elements are all strings; a hole reads as undefined and fails.
 BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value value);
 
@@ -32,12 +35,6 @@ BindingResult<std::optional<CustomEntities>> read_custom_entities(napi_env env, 
 // restorer writes escaped, as JSON.stringify writes lone surrogates. Not
 // for anything the engine searches or hands back unescaped.
 BindingResult<std::string> read_text_keeping_lone_surrogates(napi_env env, napi_value value);
-
-// How read_mapping reads the values.
-enum class MappingValues { Text, KeepingLoneSurrogates };
-
-// Placeholder to replaced text, in property order.
-BindingResult<Mapping> read_mapping(napi_env env, napi_value value, MappingValues values = MappingValues::Text);
 
 // The longest string V8 makes from UTF-8, a limit napi_create_string_utf8
 // applies to the byte count: every output the engine builds for JavaScript

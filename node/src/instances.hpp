@@ -33,7 +33,7 @@ BindingResult<const WrappedAnonymizer*> unwrap_instance(napi_env env, napi_value
 
 struct CallFrame {
   napi_value receiver = nullptr;
-  std::array<napi_value, 4> arguments{};
+  std::array<napi_value, 5> arguments{};
 };
 
 // Arguments the caller left out come back as undefined; at most as many as

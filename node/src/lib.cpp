@@ -23,6 +23,7 @@
 #include "detector_options_reader.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
+#include "joined_mapping.hpp"
 #include "result_builder.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
@@ -101,12 +102,12 @@ BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { ret
 
 BindingResult<napi_value> anonymize_with_custom(napi_env env, napi_callback_info info) { return mask(env, info, true); }
 
-// The instance is not needed to restore, but a receiver without one still
-// fails: the method belongs to the class.
+// (text, mapping, mapping reader). The instance is not needed to restore,
+// but a receiver without one still fails: the method belongs to the class.
 BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_text_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_text_call(env, info, 3));
   const Anonymizer& engine = *call.instance->engine;
-  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, call.frame.arguments[1]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, call.frame.arguments[2], call.frame.arguments[1]));
 
   auto restored = engine.deanonymize(call.text, std::move(mapping), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
@@ -129,8 +130,8 @@ struct MethodEntry {
 
 // The native side of the class's methods, which lib/anonymizer.js defines
 // on the prototype: there the masking methods build the result objects
-// from the packed results these return, and the async ones make the
-// promise these settle (async.hpp). deanonymize is the method itself.
+// from the packed results these return, the async ones make the promise
+// these settle (async.hpp), and the restoring ones pass the mapping reader.
 constexpr std::array<MethodEntry, 6> kMethodNatives = {{
     {"anonymize", anonymize_callback},
     {"anonymizeWithCustom", anonymize_with_custom_callback},

@@ -14,6 +14,7 @@
 #include "convert.hpp"
 #include "handles.hpp"
 #include "instances.hpp"
+#include "joined_mapping.hpp"
 #include "result_builder.hpp"
 
 namespace textveil::binding {
@@ -23,14 +24,15 @@ namespace {
 constexpr std::string_view kRegisterFailed = "Failed to register the session functions";
 constexpr std::string_view kEscapeUnreadable = "Failed to read the restorer's escape mode";
 
+// (anonymizer, seed mapping or undefined, mapping reader)
 BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
   TEXTVEIL_ASSIGN_OR_RETURN(auto instance, unwrap_instance(env, frame.arguments[0]));
   napi_valuetype seed_type = napi_undefined;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, frame.arguments[1], &seed_type)));
   Mapping seed;
   if (seed_type != napi_undefined) {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_mapping(env, frame.arguments[1]));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_mapping(env, frame.arguments[2], frame.arguments[1]));
     seed = std::move(read);
   }
   return make_handle(env, std::make_unique<SessionHandle>(AnonymizerSession(instance->engine, seed), env));
@@ -134,14 +136,14 @@ BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info
                                                            session.shared_memory()));
 }
 
-// (mapping, escape): a restorer that escapes its values gets their lone
-// surrogates, which it can write as JSON.stringify does.
+// (mapping, escape, mapping reader): a restorer that escapes its values
+// gets their lone surrogates, which it can write as JSON.stringify does.
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 2));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
   TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, frame.arguments[1]));
   const MappingValues values =
       escape == ValueEscape::JsonString ? MappingValues::KeepingLoneSurrogates : MappingValues::Text;
-  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[0], values));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[2], frame.arguments[0], values));
   Restorer restorer = Restorer::compile(std::move(mapping), escape, kMaxStringBytes);
   return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
