@@ -2,6 +2,7 @@
 
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "utf16.hpp"
 
 namespace textveil::binding {
 
@@ -33,6 +34,12 @@ std::optional<std::vector<std::string_view>> split_joined(std::string_view joine
       ++at;
     }
     const std::size_t begin = at;
+    // ASCII, the usual case, is one unit per byte.
+    if (utf16_lengths[i] <= joined.size() - at && is_ascii(joined.substr(at, utf16_lengths[i]))) {
+      at += utf16_lengths[i];
+      out.push_back(joined.substr(begin, at - begin));
+      continue;
+    }
     std::uint64_t units = 0;
     while (units < utf16_lengths[i]) {
       if (at >= joined.size()) return std::nullopt;
