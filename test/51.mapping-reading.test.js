@@ -76,6 +76,15 @@ const CASES = [
   { name: 'an array: its elements, holes skipped', mapping: () => { const holey = ['x']; holey[2] = 'z'; return holey; }, text: '0 1 2', restored: 'x 1 z' },
   { name: 'a function: its own properties', mapping: () => Object.assign(function () {}, { A: 'a' }), text: 'A', restored: 'a' },
   { name: 'an undefined value is skipped', mapping: () => ({ A: undefined, B: 'b' }), text: 'A B', restored: 'A b' },
+  {
+    name: 'skipped entries between kept ones, empty values among them', text: 'A U B C D',
+    mapping: () => Object.assign(Object.create({ D: 'inherited' }), { A: 'a', U: undefined, B: 'b\n', C: '' }),
+    restored: 'a U b\n  D', by: { 'Restorer escaping JSON': { restored: 'a U b\\n  D' } },
+  },
+  {
+    name: 'non-ASCII keys and values', mapping: () => ({ 'Zoë_1': 'Ünï 😀', 'K😀': 'v', 'ASCII': 'é' }),
+    text: 'Zoë_1 K😀 ASCII', restored: 'Ünï 😀 v é',
+  },
   { name: 'a number value', mapping: () => ({ A: 'a', B: 5 }), text: 'A', error: stringExpected('Number') },
   { name: 'an object value', mapping: () => ({ B: { x: 'y' } }), text: 'A', error: stringExpected('Object') },
   { name: 'a null value', mapping: () => ({ B: null }), text: 'A', error: stringExpected('Null') },
