@@ -27,6 +27,9 @@ std::optional<std::vector<std::string_view>> split_joined(std::string_view joine
                                                           std::span<const std::uint32_t> utf16_lengths) {
   std::vector<std::string_view> out;
   out.reserve(utf16_lengths.size());
+  // ASCII, the usual case, is one unit per byte: asked of the whole text
+  // once, and of each string only when the whole is not.
+  const bool all_ascii = is_ascii(joined);
   std::size_t at = 0;
   for (std::size_t i = 0; i < utf16_lengths.size(); ++i) {
     if (i != 0) {
@@ -34,8 +37,7 @@ std::optional<std::vector<std::string_view>> split_joined(std::string_view joine
       ++at;
     }
     const std::size_t begin = at;
-    // ASCII, the usual case, is one unit per byte.
-    if (utf16_lengths[i] <= joined.size() - at && is_ascii(joined.substr(at, utf16_lengths[i]))) {
+    if (utf16_lengths[i] <= joined.size() - at && (all_ascii || is_ascii(joined.substr(at, utf16_lengths[i])))) {
       at += utf16_lengths[i];
       out.push_back(joined.substr(begin, at - begin));
       continue;
