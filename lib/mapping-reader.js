@@ -79,21 +79,68 @@ function namesOf(object) {
   return arrayFrom(ArrayCtor, all);
 }
 
+// The units of the `count` strings whose lengths start at `at`, joined.
+function joinedUnits(lengths, at, count) {
+  let units = count === 0 ? 0 : count - 1;
+  for (let i = at; i < at + count; i++) units += lengths[i] === SKIPPED ? 0 : lengths[i];
+  return units;
+}
+
+// `list` joined by line breaks (each string's length at lengths[at + i]):
+// one string, or, past `mostUnits` units, [strings, counts]: consecutive
+// groups, each joined, and how many strings each holds.
+function joinedIn(list, lengths, at, mostUnits) {
+  if (joinedUnits(lengths, at, list.length) <= mostUnits) return join(list, '\n');
+  const texts = create(null);
+  const counts = create(null);
+  let groups = 0;
+  for (let first = 0; first < list.length; groups++) {
+    const group = create(null);
+    let size = 0;
+    let units = 0;
+    do {
+      const length = lengths[at + first + size] === SKIPPED ? 0 : lengths[at + first + size];
+      units += (size === 0 ? 0 : 1) + length;
+      if (size !== 0 && units > mostUnits) break;
+      group[size] = list[first + size];
+      size++;
+    } while (first + size < list.length);
+    group.length = size;
+    texts[groups] = join(arrayFrom(ArrayCtor, group), '\n');
+    counts[groups] = size;
+    first += size;
+  }
+  texts.length = groups;
+  const sizes = new Uint32ArrayCtor(groups);
+  for (let g = 0; g < groups; g++) sizes[g] = counts[g];
+  return [arrayFrom(ArrayCtor, texts), sizes];
+}
+
+function anyHoldsNul(joined) {
+  if (typeof joined === 'string') return indexOf(joined, '\0') !== -1;
+  const texts = joined[0];
+  for (let i = 0; i < texts.length; i++) {
+    if (indexOf(texts[i], '\0') !== -1) return true;
+  }
+  return false;
+}
+
 // [placeholders, values, lengths] of `mapping`: the names and the values
-// each joined by line breaks, and a Uint32Array of every name's UTF-16
-// length, then every value's (SKIPPED for a name left out, whose value is
-// empty). An entry the binding refuses comes back alone: [name, value].
-function readMapping(mapping) {
+// each joined by line breaks (joinedIn), and a Uint32Array of every name's
+// UTF-16 length, then every value's (SKIPPED for a name left out, whose
+// value is empty). An entry the binding refuses comes back alone:
+// [name, value]. A joined list is cut into groups past `mostUnits`.
+function readMappingJoinedUpTo(mapping, mostUnits) {
   const names = namesOf(mapping);  // the host's TypeError for null and undefined
   const object = ObjectCtor(mapping);
   const count = names.length;
-  const placeholders = join(names, '\n');
-  const mayHoldNul = indexOf(placeholders, '\0') !== -1;
   const lengths = new Uint32ArrayCtor(2 * count);
+  for (let i = 0; i < count; i++) lengths[i] = names[i].length;
+  const placeholders = joinedIn(names, lengths, 0, mostUnits);
+  const mayHoldNul = anyHoldsNul(placeholders);
   // Each name, once joined, gives its place to its value.
   for (let i = 0; i < count; i++) {
     const name = names[i];
-    lengths[i] = name.length;
     names[i] = '';
     if (!hasOwn(object, name)) {
       lengths[count + i] = SKIPPED;
@@ -110,7 +157,12 @@ function readMapping(mapping) {
       return [name, value];
     }
   }
-  return [placeholders, join(names, '\n'), lengths];
+  return [placeholders, joinedIn(names, lengths, count, mostUnits), lengths];
 }
 
-module.exports = { readMapping };
+// Groups stay well under V8's longest string, 2^29 - 24 units.
+const MOST_JOINED_UNITS = 2 ** 28;
+
+const readMapping = (mapping) => readMappingJoinedUpTo(mapping, MOST_JOINED_UNITS);
+
+module.exports = { readMapping, readMappingJoinedUpTo };

@@ -384,3 +384,32 @@ test('a mapping reads alike when built-ins are replaced after loading', () => {
   assert.ok(same, JSON.stringify(got));
   assert.equal(seen, 0);
 });
+
+// A mapping too long for one string crosses in groups: cut at every few
+// units here, it must read as it does whole.
+test('a mapping read in groups of strings restores as one read whole', () => {
+  const { internals } = require('../lib/load-addon').loadAddon();
+  const { readMappingJoinedUpTo } = require('../lib/mapping-reader');
+  const mappings = [
+    {},
+    { A: 'a' },
+    Object.assign(Object.create({ I: 'inherited' }), {
+      A: 'a', B: 'é😀\n', C: '', U: undefined, 'K\n😀': 'x\ud800', [`L${'o'.repeat(30)}NG`]: 'v'.repeat(50), E: '',
+    }),
+  ];
+  for (const mapping of mappings) {
+    const text = [...Object.keys(mapping), 'I', 'U'].join(' | ');
+    for (const escape of [0, 1]) {
+      const whole = internals.restorerRestore(internals.restorerCreate(mapping, escape, (m) => readMappingJoinedUpTo(m, Infinity)), text);
+      assert.equal(whole, escape === 0 ? anonymizer.deanonymize(text, mapping) : new Restorer(mapping, { escape: 'json' }).restore(text));
+      for (const most of [0, 1, 3, 8, 40]) {
+        const reader = (m) => readMappingJoinedUpTo(m, most);
+        const handle = internals.restorerCreate(mapping, escape, reader);
+        assert.equal(internals.restorerRestore(handle, text), whole, `groups of ${most} units, escape ${escape}`);
+        if (escape === 0) assert.equal(internals.deanonymize.call(anonymizer, text, mapping, reader), whole, `groups of ${most}`);
+      }
+    }
+  }
+  const nul = { A: 'a', 'B\0': 'b' };
+  assert.throws(() => internals.deanonymize.call(anonymizer, 'A', nul, (m) => readMappingJoinedUpTo(m, 1)), nulAt(1));
+});

@@ -10,7 +10,6 @@
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "joined_strings.hpp"
-#include "release.hpp"
 
 namespace textveil::binding {
 
@@ -39,25 +38,70 @@ BindingError refused_entry_error(napi_env env, napi_value name, napi_value value
   return BindingError{BindingStatus::GenericFailure, std::string(kNothingRefused)};
 }
 
-BindingResult<std::span<const std::uint32_t>> read_lengths(napi_env env, napi_value lengths) {
+BindingResult<std::span<const std::uint32_t>> read_uint32s(napi_env env, napi_value array) {
   napi_typedarray_type type = napi_int8_array;
   std::size_t count = 0;
   void* data = nullptr;
   TEXTVEIL_RETURN_IF_ERROR(
-      check(napi_get_typedarray_info(env, lengths, &type, &count, &data, nullptr, nullptr), kReaderUnreadable));
-  if (type != napi_uint32_array || count % 2 != 0) {
+      check(napi_get_typedarray_info(env, array, &type, &count, &data, nullptr, nullptr), kReaderUnreadable));
+  if (type != napi_uint32_array)
     return failure(BindingError{BindingStatus::InvalidArg, std::string(kReaderUnreadable)});
-  }
   return std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(data), count);
 }
 
-// The entries of (placeholders, values, lengths). Each joined string is
-// copied once and freed once split, before the next one is read.
+// A joined list as the reader gives it: one string, or [strings, counts]
+// for a list too long for one, each string the joined strings of a group.
+struct JoinedGroup {
+  napi_value text;
+  std::size_t count;
+};
+
+BindingResult<std::vector<JoinedGroup>> read_groups(napi_env env, napi_value joined, std::size_t count) {
+  napi_valuetype type = napi_undefined;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, joined, &type), kReaderUnreadable));
+  if (type == napi_string) return std::vector<JoinedGroup>{{joined, count}};
+  std::array<napi_value, 2> parts{};
+  for (std::uint32_t i = 0; i < parts.size(); ++i) {
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_get_element(env, joined, i, &parts[i]), kReaderUnreadable));
+  }
+  TEXTVEIL_ASSIGN_OR_RETURN(auto counts, read_uint32s(env, parts[1]));
+  std::vector<JoinedGroup> groups;
+  std::size_t total = 0;
+  for (std::uint32_t g = 0; g < counts.size(); ++g) {
+    napi_value text = nullptr;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_get_element(env, parts[0], g, &text), kReaderUnreadable));
+    groups.push_back(JoinedGroup{text, counts[g]});
+    total += counts[g];
+  }
+  if (total != count) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsMismatch)});
+  return groups;
+}
+
+// Calls visit(i, string) for each of the list's strings, given their
+// lengths; each group's copy is freed before the next one is read.
+template <class ReadText, class Visit>
+MaybeBindingError split_list(napi_env env, napi_value joined, std::span<const std::uint32_t> lengths, ReadText&& read,
+                             Visit&& visit) {
+  auto groups = read_groups(env, joined, lengths.size());
+  if (!groups) return std::move(groups).error();
+  std::size_t first = 0;
+  for (const JoinedGroup& group : groups.value()) {
+    auto bytes = read(group.text);
+    if (!bytes) return std::move(bytes).error();
+    auto strings = split_joined(bytes.value(), lengths.subspan(first, group.count));
+    if (!strings) return BindingError{BindingStatus::InvalidArg, std::string(kLengthsMismatch)};
+    for (std::size_t i = 0; i < strings->size(); ++i) visit(first + i, (*strings)[i]);
+    first += group.count;
+  }
+  return std::nullopt;
+}
+
+// The entries of (placeholders, values, lengths).
 BindingResult<Mapping> split_mapping(napi_env env, napi_value placeholders, napi_value values, napi_value lengths,
                                      MappingValues mode) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto all, read_lengths(env, lengths));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto all, read_uint32s(env, lengths));
+  if (all.size() % 2 != 0) return failure(BindingError{BindingStatus::InvalidArg, std::string(kReaderUnreadable)});
   const std::size_t count = all.size() / 2;
-  const auto name_lengths = all.first(count);
   std::vector<std::uint32_t> value_lengths(all.begin() + count, all.end());
   for (std::uint32_t& length : value_lengths) {
     if (length == kSkipped) length = 0;
@@ -65,21 +109,21 @@ BindingResult<Mapping> split_mapping(napi_env env, napi_value placeholders, napi
   const auto kept = [&](std::size_t i) { return all[count + i] != kSkipped; };
 
   Mapping mapping;
-  {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto bytes, read_text(env, placeholders));
-    auto names = split_joined(bytes, name_lengths);
-    if (!names) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsMismatch)});
-    mapping.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (kept(i)) mapping.push_back(MappingEntry{std::string((*names)[i]), {}});
-    }
+  mapping.reserve(count);
+  if (auto error = split_list(
+          env, placeholders, all.first(count), [&](napi_value text) { return read_text(env, text); },
+          [&](std::size_t i, std::string_view name) {
+            if (kept(i)) mapping.push_back(MappingEntry{std::string(name), {}});
+          })) {
+    return failure(std::move(*error));
   }
-  TEXTVEIL_ASSIGN_OR_RETURN(auto bytes, read_value_text(env, values, mode));
-  auto texts = split_joined(bytes, value_lengths);
-  release(value_lengths);
-  if (!texts) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsMismatch)});
-  for (std::size_t i = 0, entry = 0; i < count; ++i) {
-    if (kept(i)) mapping[entry++].value = (*texts)[i];
+  std::size_t entry = 0;
+  if (auto error = split_list(
+          env, values, value_lengths, [&](napi_value text) { return read_value_text(env, text, mode); },
+          [&](std::size_t i, std::string_view value) {
+            if (kept(i)) mapping[entry++].value = value;
+          })) {
+    return failure(std::move(*error));
   }
   return mapping;
 }
