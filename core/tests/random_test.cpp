@@ -4,14 +4,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "random/random_batch.hpp"
 #include "random/random_bytes.hpp"
 #include "random/uuid.hpp"
+#include "textveil/retained_memory.hpp"
 
 #if defined(__linux__)
 #include <linux/filter.h>
@@ -138,6 +142,44 @@ TEST(FillRandomBytes, LargeFillIsWrittenThroughoutWithSpreadValues) {
   }
 }
 
+// Small draws come from the thread's batch, large ones from the OS: every
+// draw, of either kind, is fresh, and none repeats another's bytes.
+TEST(DrawRandomBytes, DrawsOfEverySizeDifferAndTheBatchIsNeverHandedOutTwice) {
+  std::set<std::vector<unsigned char>> seen;
+  std::size_t drawn = 0;
+  for (const std::size_t size :
+       {std::size_t{16}, std::size_t{1}, std::size_t{1024}, std::size_t{1025}, kRandomBatchBytes, std::size_t{16}}) {
+    // Past a batch's worth, so refills happen between draws.
+    for (std::size_t i = 0; i < 2 * kRandomBatchBytes / size + 2; ++i) {
+      std::vector<unsigned char> out(size, 0);
+      draw_random_bytes(out);
+      drawn += size;
+      if (size >= 16) {
+        EXPECT_TRUE(seen.insert(out).second) << "a draw of " << size << " bytes repeated";
+        EXPECT_TRUE(every_256_byte_block_has_a_nonzero_byte(out));
+      }
+    }
+  }
+  EXPECT_GT(drawn, 4 * kRandomBatchBytes);
+}
+
+TEST(DrawRandomBytes, AThreadCountsItsBatchOnceItDraws) {
+  std::size_t before = 0;
+  std::size_t after = 0;
+  std::size_t again = 0;
+  std::thread([&] {
+    before = textveil::thread_retained_bytes();
+    unsigned char out[16];
+    draw_random_bytes(out);
+    after = textveil::thread_retained_bytes();
+    draw_random_bytes(out);
+    again = textveil::thread_retained_bytes();
+  }).join();
+  EXPECT_EQ(before, 0u);
+  EXPECT_GE(after, kRandomBatchBytes);
+  EXPECT_EQ(again, after);
+}
+
 #if defined(__linux__)
 
 volatile std::sig_atomic_t timer_signals = 0;
@@ -207,6 +249,39 @@ TEST(FillRandomBytesDeathTest, OtherGetrandomFailureAbortsWithDiagnostic) {
         fill_random_bytes(buffer);
       },
       "textveil: secure random source failed: getrandom");
+}
+
+// A child of fork() holds a copy of the parent's batch: were it to hand
+// out what is left there, the child's next bytes would be the parent's.
+TEST(DrawRandomBytes, AForkedChildNeverHandsOutItsParentsBatch) {
+  unsigned char first[16];
+  draw_random_bytes(first);  // the batch now holds bytes not handed out
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsigned char drawn[64];
+    draw_random_bytes(drawn);
+    const bool sent = write(pipe_ends[1], drawn, sizeof drawn) == static_cast<ssize_t>(sizeof drawn);
+    std::_Exit(sent ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  unsigned char in_child[64];
+  std::size_t got = 0;
+  while (got < sizeof in_child) {
+    const ssize_t n = read(pipe_ends[0], in_child + got, sizeof in_child - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(got, sizeof in_child);
+  unsigned char in_parent[64];
+  draw_random_bytes(in_parent);
+  EXPECT_NE(std::memcmp(in_child, in_parent, sizeof in_parent), 0);
 }
 
 #endif

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "random/random_bytes.hpp"
+#include "random/random_batch.hpp"
 
 namespace textveil::random {
 namespace {
@@ -41,7 +41,7 @@ void append_random_uuid_v4_hex(std::string& out, std::size_t count) {
   // UUID i+1's bytes begin (16count + 16(i+1)); only its own bytes can be
   // overwritten, hence the copy before writing.
   unsigned char* const bytes = reinterpret_cast<unsigned char*>(text + count * kUuidRandomByteCount);
-  fill_random_bytes({bytes, count * kUuidRandomByteCount});
+  draw_random_bytes({bytes, count * kUuidRandomByteCount});
   for (std::size_t i = 0; i < count; ++i) {
     unsigned char own[kUuidRandomByteCount];
     std::memcpy(own, bytes + i * kUuidRandomByteCount, kUuidRandomByteCount);

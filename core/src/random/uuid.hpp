@@ -17,7 +17,8 @@ inline constexpr std::size_t kUuidHexLength = 32;
 std::string uuid_v4_hex(std::span<const unsigned char, kUuidRandomByteCount> bytes);
 
 // Appends count fresh UUIDs back to back (kUuidHexLength chars each) from a
-// single draw of the OS generator; grows out once and allocates nothing else.
+// single draw of the OS generator (random_batch.hpp: from the thread's
+// batch when they are few); grows out once.
 void append_random_uuid_v4_hex(std::string& out, std::size_t count);
 
 // Fresh UUIDs one after another, drawn a batch at a time: the random
