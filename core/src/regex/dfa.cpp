@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "heap_bytes.hpp"
+
 namespace textveil::regex {
 
 std::size_t Dfa::KeyHash::operator()(const Key& k) const noexcept {
@@ -29,6 +31,12 @@ void Dfa::reset() {
   flags_.clear();
   start_[0] = start_[1] = kUnknownState;
   complete_ = false;
+  pcs_bytes_ = 0;
+}
+
+std::size_t Dfa::memory_bytes() const noexcept {
+  return heap_bytes(keys_) + node_table_bytes(ids_) + pcs_bytes_ + heap_bytes(table_) + heap_bytes(flags_) +
+         heap_bytes(mark_) + heap_bytes(stack_) + heap_bytes(resolved_);
 }
 
 // Follows Splits (and, when resolving, word boundaries that hold) from pc in
@@ -66,6 +74,7 @@ std::uint32_t Dfa::intern(std::vector<std::uint32_t>& pcs, std::uint8_t flags, s
   auto it = ids_.find(key);
   if (it != ids_.end()) return it->second;
   const auto id = static_cast<std::uint32_t>(keys_.size());
+  pcs_bytes_ += 2 * key.pcs.capacity() * sizeof(std::uint32_t);
   keys_.push_back(key);
   ids_.emplace(std::move(key), id);
   flags_.push_back(flags);

@@ -75,6 +75,8 @@ class Dfa {
   bool build_complete(std::size_t max_work);
   bool complete() const noexcept { return complete_; }
   std::size_t state_count() const noexcept { return keys_.size(); }
+  // An estimate of the heap memory the cache holds, in O(1).
+  std::size_t memory_bytes() const noexcept;
 
  private:
   static constexpr std::uint8_t kPrevWord = 1, kMatched = 2, kDead = 4;
@@ -106,6 +108,7 @@ class Dfa {
   std::vector<std::uint32_t> table_;
   std::vector<std::uint8_t> flags_;
   std::uint32_t start_[2] = {kUnknownState, kUnknownState};
+  std::size_t pcs_bytes_ = 0;  // the states' instruction lists, in keys_ and ids_ both
 
   // Scratch for closures: a generation-stamped visited mark per instruction.
   std::vector<std::uint32_t> mark_;

@@ -3,16 +3,21 @@
 // from the end, finds its leftmost start (no pattern can match earlier:
 // the forward scan would have found that start). The DFAs are built
 // completely at compile time when they fit the state budget and are then
-// only read; otherwise each search builds them lazily in its own cache, so
-// a compiled Regex is never written to after construction. matches_whole
-// needs no forward scan: the reverse DFAs alone tell whether a match spans
-// the text.
+// only read; otherwise each search builds them lazily in a cache of its
+// own, taken from the pattern's pool and given back when the search is
+// done: a cache holds only states of the pattern, so the next search, on
+// any thread, starts from the states found so far. The pool is the only
+// part of a compiled Regex written after construction, under its mutex.
+// matches_whole needs no forward scan: the reverse DFAs alone tell
+// whether a match spans the text.
 #include "regex/regex.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
-#include <span>
 #include <cstdlib>
+#include <mutex>
+#include <span>
 
 #include "regex/alphabet.hpp"
 #include "regex/compiler.hpp"
@@ -20,6 +25,7 @@
 #include "regex/frozen_dfa.hpp"
 #include "regex/parser.hpp"
 #include "regex/prefilter.hpp"
+#include "textveil/retained_memory.hpp"
 #include "unicode/unicode.hpp"
 #include "unicode/utf8.hpp"
 
@@ -45,6 +51,22 @@ CharSet boundary_word_characters(const CompileOptions& options) {
 }
 
 }  // namespace
+
+// Lazy caches of one search or listing, for DFAs too large to build
+// completely.
+struct ScanCaches {
+  std::optional<Dfa> forward;
+  std::vector<std::optional<Dfa>> reverse;  // by pattern, as needed
+
+  std::size_t memory_bytes() const noexcept {
+    std::size_t bytes = sizeof(ScanCaches) + reverse.capacity() * sizeof(std::optional<Dfa>);
+    if (forward) bytes += forward->memory_bytes();
+    for (const std::optional<Dfa>& d : reverse) {
+      if (d) bytes += d->memory_bytes();
+    }
+    return bytes;
+  }
+};
 
 struct CompiledRegex {
   CompiledPrograms programs;
@@ -94,6 +116,7 @@ struct CompiledRegex {
             frozen_forward.next_known(idle, alphabet.ascii_class(static_cast<unsigned char>(b))) == idle;
       }
     }
+    if (searches_lazily()) pool.reserve(kPooledScanCachesPerPattern);
   }
 
   // Where the forward scan's match ends, and whose it is.
@@ -245,18 +268,46 @@ struct CompiledRegex {
     return best;
   }
 
-  // Lazy caches of one listing, for DFAs too large to build completely.
-  struct Scratch {
-    std::optional<Dfa> forward;
-    std::vector<std::optional<Dfa>> reverse;  // by pattern, as needed
-  };
+  // A cache from the pool, or a new one.
+  std::unique_ptr<ScanCaches> take_caches() const {
+    {
+      const std::lock_guard<std::mutex> lock(pool_mutex);
+      if (!pool.empty()) {
+        std::unique_ptr<ScanCaches> caches = std::move(pool.back());
+        pool.pop_back();
+        pool_bytes -= caches->memory_bytes();
+        return caches;
+      }
+    }
+    return std::make_unique<ScanCaches>();
+  }
+
+  // Kept for the next search unless the pool is full or the cache grew
+  // past what one may keep.
+  void give_back(std::unique_ptr<ScanCaches> caches) const noexcept {
+    const std::size_t bytes = caches->memory_bytes();
+    if (bytes > kPooledScanCacheCapBytes) return;
+    const std::lock_guard<std::mutex> lock(pool_mutex);
+    if (pool.size() >= kPooledScanCachesPerPattern) return;
+    pool.push_back(std::move(caches));
+    pool_bytes += bytes;
+  }
+
+  std::size_t pooled_bytes() const noexcept { return pool_bytes.load(std::memory_order_relaxed); }
+
+  // Grown to kPooledScanCachesPerPattern before any search, so giving a
+  // cache back never allocates.
+  mutable std::mutex pool_mutex;
+  mutable std::vector<std::unique_ptr<ScanCaches>> pool;
+  mutable std::atomic<std::size_t> pool_bytes{0};  // read without the lock
 
   // Smallest start >= lower of a match of `pattern` that ends at `end`.
+  // `caches` may be null when every DFA is complete.
   std::size_t pattern_start(std::uint32_t pattern, std::string_view text, std::size_t end, std::size_t lower,
-                            Scratch& scratch) const {
+                            ScanCaches* caches) const {
     if (reverse_complete) return reverse_start<true>(frozen_reverse[pattern], text, end, lower);
-    if (scratch.reverse.empty()) scratch.reverse.resize(programs.reverse.size());
-    auto& cache = scratch.reverse[pattern];
+    if (caches->reverse.empty()) caches->reverse.resize(programs.reverse.size());
+    auto& cache = caches->reverse[pattern];
     if (!cache) cache.emplace(programs.reverse[pattern], alphabet, Dfa::Prefers::Longest, kLazyStateBudget);
     return reverse_start<false>(*cache, text, end, lower);
   }
@@ -265,26 +316,26 @@ struct CompiledRegex {
   // longest, follows every path, so a scan back from the text's end that
   // accepts at 0 found a match spanning the whole text, whichever match a
   // search would have listed.
-  bool matches_whole(std::string_view text, Scratch& scratch) const {
+  bool matches_whole(std::string_view text, ScanCaches* caches) const {
     for (std::uint32_t p = 0; p < programs.reverse.size(); ++p) {
-      if (pattern_start(p, text, text.size(), 0, scratch) == 0) return true;
+      if (pattern_start(p, text, text.size(), 0, caches) == 0) return true;
     }
     return false;
   }
 
-  std::optional<Match> find(std::string_view text, std::size_t from, Scratch& scratch) const {
+  std::optional<Match> find(std::string_view text, std::size_t from, ScanCaches* caches) const {
     if (from > text.size()) return std::nullopt;
     End end;
     if (forward.complete()) {
       end = forward_end_frozen(text, from);
     } else {
-      if (!scratch.forward) {
-        scratch.forward.emplace(programs.forward, alphabet, Dfa::Prefers::LeftmostFirst, kLazyStateBudget);
+      if (!caches->forward) {
+        caches->forward.emplace(programs.forward, alphabet, Dfa::Prefers::LeftmostFirst, kLazyStateBudget);
       }
-      end = forward_end_lazy(*scratch.forward, text, from);
+      end = forward_end_lazy(*caches->forward, text, from);
     }
     if (end.at == kNoMatch) return std::nullopt;
-    const std::size_t start = pattern_start(end.pattern, text, end.at, from, scratch);
+    const std::size_t start = pattern_start(end.pattern, text, end.at, from, caches);
     if (start == kNoMatch) {
       // The reverse program accepts every span the forward one does.
       std::fputs("textveil: internal fault: reverse scan lost a match\n", stderr);
@@ -292,6 +343,9 @@ struct CompiledRegex {
     }
     return Match{start, end.at, end.pattern};
   }
+
+  // Whether a search needs caches of its own: some DFA is lazy.
+  bool searches_lazily() const noexcept { return !forward.complete() || !reverse_complete; }
 };
 
 Regex::Regex(std::unique_ptr<CompiledRegex> impl) : impl_(std::move(impl)) {}
@@ -332,35 +386,69 @@ Result<Regex, CompileError> Regex::compile_set(std::span<const std::string_view>
   return Regex(std::make_unique<CompiledRegex>(alternation, std::move(programs), std::move(alphabet)));
 }
 
-std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {
-  CompiledRegex::Scratch scratch;
-  return impl_->find(text, from, scratch);
+namespace {
+
+ScanCaches* caches_of(const CompiledRegex& regex, std::unique_ptr<ScanCaches>& caches) {
+  if (!caches && regex.searches_lazily()) caches = regex.take_caches();
+  return caches.get();
 }
 
-struct Regex::Searcher::Caches {
-  CompiledRegex::Scratch scratch;
+void give_back(const CompiledRegex& regex, std::unique_ptr<ScanCaches>& caches) noexcept {
+  if (caches) regex.give_back(std::move(caches));
+}
+
+// One search's or listing's caches: none while every DFA is complete,
+// else taken from the pattern's pool when first needed and given back at
+// the end.
+class CachesLease {
+ public:
+  explicit CachesLease(const CompiledRegex& regex) noexcept : regex_(regex) {}
+  CachesLease(const CachesLease&) = delete;
+  CachesLease& operator=(const CachesLease&) = delete;
+  ~CachesLease() { give_back(regex_, caches_); }
+  ScanCaches* get() { return caches_of(regex_, caches_); }
+
+ private:
+  const CompiledRegex& regex_;
+  std::unique_ptr<ScanCaches> caches_;
 };
 
-Regex::Searcher::Searcher(const Regex& regex) : regex_(regex.impl_.get()), caches_(std::make_unique<Caches>()) {}
-Regex::Searcher::Searcher(Searcher&&) noexcept = default;
-Regex::Searcher& Regex::Searcher::operator=(Searcher&&) noexcept = default;
-Regex::Searcher::~Searcher() = default;
+}  // namespace
+
+std::optional<Match> Regex::find(std::string_view text, std::size_t from) const {
+  CachesLease caches(*impl_);
+  return impl_->find(text, from, caches.get());
+}
+
+Regex::Searcher::Searcher(const Regex& regex) noexcept : regex_(regex.impl_.get()) {}
+Regex::Searcher::Searcher(Searcher&& other) noexcept : regex_(other.regex_), caches_(std::move(other.caches_)) {}
+Regex::Searcher& Regex::Searcher::operator=(Searcher&& other) noexcept {
+  if (this != &other) {
+    give_back(*regex_, caches_);
+    regex_ = other.regex_;
+    caches_ = std::move(other.caches_);
+  }
+  return *this;
+}
+Regex::Searcher::~Searcher() { give_back(*regex_, caches_); }
 
 std::optional<Match> Regex::Searcher::find(std::string_view text, std::size_t from) {
-  return regex_->find(text, from, caches_->scratch);
+  return regex_->find(text, from, caches_of(*regex_, caches_));
 }
 
 std::vector<Match> Regex::find_all(std::string_view text) const {
-  CompiledRegex::Scratch scratch;
-  return all_matches(text, [&](std::size_t from) { return impl_->find(text, from, scratch); });
+  CachesLease caches(*impl_);
+  return all_matches(text, [&](std::size_t from) { return impl_->find(text, from, caches.get()); });
 }
 
 bool Regex::can_match_empty() const noexcept { return impl_->can_match_empty; }
 
 bool Regex::matches_whole(std::string_view text) const {
-  CompiledRegex::Scratch scratch;
-  return impl_->matches_whole(text, scratch);
+  CachesLease caches(*impl_);
+  return impl_->matches_whole(text, caches.get());
 }
+
+std::size_t Regex::pooled_cache_bytes() const noexcept { return impl_->pooled_bytes(); }
 
 std::string_view Regex::strategy() const noexcept {
   const bool complete = impl_->forward.complete() && impl_->reverse_complete;

@@ -66,6 +66,7 @@ std::vector<Match> all_matches(std::string_view text, Find&& find) {
 }
 
 struct CompiledRegex;
+struct ScanCaches;
 
 class Regex {
  public:
@@ -101,20 +102,25 @@ class Regex {
   // How matches are found, for benchmarks and diagnostics.
   std::string_view strategy() const noexcept;
 
-  // Many searches of one text from increasing positions, sharing the lazy
-  // caches that `find` would build anew on every call.
+  // What the pool of lazy caches holds now (none for complete DFAs): a
+  // search of a pattern whose DFAs are lazy takes a cache from the pool
+  // and gives it back when done, so the states found stay for the next.
+  std::size_t pooled_cache_bytes() const noexcept;
+
+  // Many searches of one text from increasing positions, sharing one
+  // cache of the pool (taken at the first search that needs it) until
+  // the searcher goes.
   class Searcher {
    public:
-    explicit Searcher(const Regex& regex);
-    Searcher(Searcher&&) noexcept;
-    Searcher& operator=(Searcher&&) noexcept;
+    explicit Searcher(const Regex& regex) noexcept;
+    Searcher(Searcher&& other) noexcept;
+    Searcher& operator=(Searcher&& other) noexcept;
     ~Searcher();
     std::optional<Match> find(std::string_view text, std::size_t from);
 
    private:
-    struct Caches;
     const CompiledRegex* regex_;
-    std::unique_ptr<Caches> caches_;
+    std::unique_ptr<ScanCaches> caches_;
   };
 
  private:
