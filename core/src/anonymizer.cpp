@@ -28,7 +28,16 @@ Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view 
 Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(std::string_view text,
                                                                               const CustomEntities* custom_entities,
                                                                               std::size_t max_output_bytes) const {
-  return masking::mask_once(detector_, text, custom_entities, max_output_bytes);
+  CompactAnonymizationResult result;
+  TEXTVEIL_RETURN_IF_ERROR(masking::mask_once(detector_, text, custom_entities, max_output_bytes, result));
+  return result;
+}
+
+std::optional<EngineError> Anonymizer::anonymize_compact_into(std::string_view text,
+                                                              const CustomEntities* custom_entities,
+                                                              std::size_t max_output_bytes,
+                                                              CompactAnonymizationResult& result) const {
+  return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result);
 }
 
 AnonymizationResult CompactAnonymizationResult::expanded() && {

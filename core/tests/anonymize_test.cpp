@@ -237,3 +237,72 @@ TEST(AnonymizeProperty, RoundTripIsExactAndNoValueIsLeftInTheClear) {
 
 }  // namespace
 }  // namespace textveil
+
+namespace textveil {
+namespace {
+
+// Placeholders with their random digits cut off, in mapping order.
+std::vector<std::string> labels_of(const StringList& placeholders) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    const std::string_view p = placeholders[i];
+    out.emplace_back(p.substr(0, p.size() - 32));
+  }
+  return out;
+}
+
+// One result reused call after call, through texts with entities, without
+// them, with terms and empty, holds what a fresh result would: nothing of
+// an earlier call is left in it.
+TEST(AnonymizeCompactInto, AReusedResultHoldsWhatAFreshOneWould) {
+  const Anonymizer a = make(kAllTypes);
+  const CustomEntities terms{{EntityType::custom("Project"), {"Falcon", "falcon"}}};
+  struct Call {
+    std::string text;
+    const CustomEntities* custom;
+  };
+  const Call calls[] = {
+      {"mail jane.doe@example.com or call 555-123-4567; see https://example.org/a", nullptr},
+      {"nothing here at all", nullptr},
+      {"Falcon at 10.0.0.1, card 4111 1111 1111 1111, ssn 123-45-6789", &terms},
+      {"", &terms},
+      {"a@b.cc a@b.cc and falcon", &terms},
+      {"just x@y.zz", nullptr},
+  };
+  CompactAnonymizationResult reused;
+  for (int round = 0; round < 2; ++round) {
+    for (const Call& c : calls) {
+      ASSERT_FALSE(a.anonymize_compact_into(c.text, c.custom, kNoOutputLimit, reused).has_value());
+      auto fresh = a.anonymize_compact(c.text, c.custom);
+      ASSERT_TRUE(fresh.ok());
+      const CompactAnonymizationResult& f = fresh.value();
+      EXPECT_EQ(reused.detected.entities, f.detected.entities) << c.text;
+      EXPECT_EQ(reused.detected.types, f.detected.types) << c.text;
+      EXPECT_EQ(reused.detected.pattern_types, f.detected.pattern_types) << c.text;
+      EXPECT_EQ(reused.mapping_index, f.mapping_index) << c.text;
+      EXPECT_EQ(reused.values.joined(), f.values.joined()) << c.text;
+      EXPECT_EQ(reused.values.size(), f.values.size()) << c.text;
+      EXPECT_EQ(labels_of(reused.placeholders), labels_of(f.placeholders)) << c.text;
+      Mapping mapping;
+      for (std::size_t i = 0; i < reused.placeholders.size(); ++i) {
+        mapping.push_back({std::string(reused.placeholders[i]), std::string(reused.values[i])});
+      }
+      EXPECT_EQ(restore_text(reused.anonymized_text, std::move(mapping)), c.text);
+    }
+  }
+}
+
+TEST(AnonymizeCompactInto, ATooLargeOutputFailsAsAFreshCallDoes) {
+  const Anonymizer a = make(kAllTypes);
+  CompactAnonymizationResult reused;
+  ASSERT_FALSE(a.anonymize_compact_into("x@y.zz", nullptr, kNoOutputLimit, reused).has_value());
+  const auto error = a.anonymize_compact_into("mail x@y.zz now", nullptr, 20, reused);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind, EngineErrorKind::OutputTooLarge);
+  const auto fresh = a.anonymize_compact("mail x@y.zz now", nullptr, 20);
+  ASSERT_FALSE(fresh.ok());
+  EXPECT_EQ(fresh.error().message(), error->message());
+}
+
+}  // namespace
+}  // namespace textveil

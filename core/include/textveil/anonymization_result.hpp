@@ -32,6 +32,23 @@ struct CompactAnonymizationResult {
   std::vector<std::uint32_t> mapping_index;  // per entity: the index of its value
 
   AnonymizationResult expanded() &&;
+
+  // Empty, keeping the capacity, for the next call to reuse.
+  void clear() noexcept {
+    anonymized_text.clear();
+    placeholders.clear();
+    values.clear();
+    detected.types.clear();
+    detected.entities.clear();
+    detected.pattern_types = 0;
+    detected.terms_whole_words = false;
+    mapping_index.clear();
+  }
+  std::size_t memory_bytes() const noexcept {
+    return anonymized_text.capacity() + placeholders.memory_bytes() + values.memory_bytes() +
+           detected.types.capacity() * sizeof(EntityType) + detected.entities.capacity() * sizeof(EntitySpan) +
+           mapping_index.capacity() * sizeof(std::uint32_t);
+  }
 };
 
 // Masking the strings of one document together: one mapping for all of

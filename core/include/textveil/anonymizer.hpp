@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ class Anonymizer {
   Result<CompactAnonymizationResult, EngineError> anonymize_compact(
       std::string_view text, const CustomEntities* custom_entities = nullptr,
       std::size_t max_output_bytes = kNoOutputLimit) const;
+  // The same into `result`, emptied first: a caller that masks one text
+  // after another reuses its capacity.
+  std::optional<EngineError> anonymize_compact_into(std::string_view text, const CustomEntities* custom_entities,
+                                                    std::size_t max_output_bytes,
+                                                    CompactAnonymizationResult& result) const;
+
+  // What the pools of the detector's lazily built patterns hold
+  // (regex::Regex::pooled_cache_bytes); a pattern shared with other
+  // anonymizers counts in each.
+  std::size_t pooled_cache_bytes() const noexcept { return detector_.pooled_cache_bytes(); }
 
   // Replaces every key of the mapping by its value, longest key first, each
   // on the output of the previous ones. A later entry with a key already

@@ -114,6 +114,9 @@ class EntityDetector {
   // entities kept prove a masked text longer than that.
   Result<DetectedSpans, EngineError> detect_spans(std::string_view text, const CustomEntities* custom_entities,
                                                   const DetectionLimits& limits) const;
+  // The same into `detected`, emptied first: its capacity is reused.
+  std::optional<EngineError> detect_spans_into(std::string_view text, const CustomEntities* custom_entities,
+                                               const DetectionLimits& limits, DetectedSpans& detected) const;
 
   // detect_spans for each of several texts, each walked on its own (no
   // entity crosses a text's end) with one set-up for all: the scans keep
@@ -126,6 +129,8 @@ class EntityDetector {
 
   // The configured built-in types, in visiting order.
   std::vector<EntityType> types() const;
+  // What the pools of the lazily built patterns hold.
+  std::size_t pooled_cache_bytes() const noexcept;
   const TermMatching& term_matching() const noexcept { return matching_; }
 
   // Values that can hold line breaks (a private-key block): each begins

@@ -26,6 +26,12 @@ class StringList {
     for (const std::string_view part : parts) bytes_ += part;
     ends_.push_back(bytes_.size());
   }
+  // Empty, keeping the capacity.
+  void clear() noexcept {
+    bytes_.clear();
+    ends_.clear();
+  }
+  std::size_t memory_bytes() const noexcept { return bytes_.capacity() + ends_.capacity() * sizeof(std::size_t); }
   std::size_t size() const noexcept { return ends_.size(); }
   bool empty() const noexcept { return ends_.empty(); }
   std::string_view operator[](std::size_t i) const noexcept {

@@ -36,12 +36,36 @@
 #include "detection/match_form.hpp"
 #include "detection/match_form_cursor.hpp"
 #include "detection/scan_cursor.hpp"
+#include "heap_bytes.hpp"
 #include "literal/first_match_cursor.hpp"
 #include "literal/literal_searcher.hpp"
 #include "regex/regex.hpp"
+#include "textveil/thread_scratch.hpp"
 #include "unicode/utf8.hpp"
 
 namespace textveil {
+
+namespace {
+
+// A walk's tables and cursors, kept by the thread for its next walk; the
+// cursors give their searchers' caches back to the patterns' pools as
+// they go.
+struct WalkScratch {
+  std::vector<std::uint32_t> type_of_rank;
+  std::vector<detection::ScanCursor> cursors;
+  std::vector<EntitySpan> kept;
+
+  void clear() noexcept {
+    type_of_rank.clear();
+    cursors.clear();
+    kept.clear();
+  }
+  std::size_t memory_bytes() const noexcept {
+    return heap_bytes(type_of_rank) + heap_bytes(cursors) + heap_bytes(kept);
+  }
+};
+
+}  // namespace
 
 Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
   if (const BuiltinTypeRow* row = builtin_row(type.kind())) return row->pattern;
@@ -97,6 +121,12 @@ std::vector<EntityType> EntityDetector::types() const {
   return out;
 }
 
+std::size_t EntityDetector::pooled_cache_bytes() const noexcept {
+  std::size_t bytes = 0;
+  for (const Scan& scan : scans_) bytes += scan.regex->pooled_cache_bytes();
+  return bytes;
+}
+
 DetectedSpans EntityDetector::detect_spans(std::string_view text, const CustomEntities* custom_entities) const {
   return std::move(detect_spans(text, custom_entities, DetectionLimits{})).value();
 }
@@ -105,10 +135,19 @@ Result<DetectedSpans, EngineError> EntityDetector::detect_spans(std::string_view
                                                                 const CustomEntities* custom_entities,
                                                                 const DetectionLimits& limits) const {
   DetectedSpans detected;
-  TEXTVEIL_RETURN_IF_ERROR(detect_spans_each(
-      std::span<const std::string_view>(&text, 1), custom_entities, limits, detected,
-      [&](std::size_t, std::vector<EntitySpan>&& entities) { detected.entities = std::move(entities); }));
+  TEXTVEIL_RETURN_IF_ERROR(detect_spans_into(text, custom_entities, limits, detected));
   return detected;
+}
+
+std::optional<EngineError> EntityDetector::detect_spans_into(std::string_view text,
+                                                             const CustomEntities* custom_entities,
+                                                             const DetectionLimits& limits,
+                                                             DetectedSpans& detected) const {
+  detected.types.clear();
+  detected.entities.clear();
+  // Swapped, not moved: the walk keeps the capacity `detected` brought.
+  return detect_spans_each(std::span<const std::string_view>(&text, 1), custom_entities, limits, detected,
+                           [&](std::size_t, std::vector<EntitySpan>&& entities) { detected.entities.swap(entities); });
 }
 
 std::optional<EngineError> EntityDetector::detect_spans_each(
@@ -119,9 +158,11 @@ std::optional<EngineError> EntityDetector::detect_spans_each(
   DetectedSpans& detected = types;
   detected.pattern_types = static_cast<std::uint32_t>(patterns_.size());
   detected.terms_whole_words = matching_.whole_words;
-  std::vector<std::uint32_t> type_of_rank;
-  std::vector<detection::ScanCursor> cursors;
+  const ThreadScratch<WalkScratch> scratch;
+  std::vector<std::uint32_t>& type_of_rank = scratch->type_of_rank;
+  std::vector<detection::ScanCursor>& cursors = scratch->cursors;
   cursors.reserve(scans_.size());
+  detected.types.reserve(patterns_.size() + (custom_entities != nullptr ? custom_entities->size() : 0));
   for (const Pattern& p : patterns_) {
     type_of_rank.push_back(static_cast<std::uint32_t>(detected.types.size()));
     detected.types.push_back(p.type);
@@ -201,7 +242,8 @@ std::optional<EngineError> EntityDetector::detect_spans_each(
     }
     std::size_t masked_floor = 0;
 
-    std::vector<EntitySpan> kept;
+    std::vector<EntitySpan>& kept = scratch->kept;
+    kept.clear();
     std::uint64_t p = limits.from;
     for (;;) {
       std::optional<detection::Candidate> best;

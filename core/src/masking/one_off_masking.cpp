@@ -48,47 +48,47 @@ DistinctValues distinct_values(std::string_view text, const DetectedSpans& detec
 }
 
 // Each type's label is upper-cased once, by its index.
-StringList make_placeholders(const DetectedSpans& detected, const DistinctValues& d, PlaceholderLabels& labels) {
+void make_placeholders(const DetectedSpans& detected, const DistinctValues& d, PlaceholderLabels& labels,
+                       StringList& out) {
   SpanLabels span_labels(detected, labels);
   std::size_t bytes = 0;
   for (const std::uint32_t i : d.first_entity) {
     bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
   }
-  StringList out;
   out.reserve(d.first_entity.size(), bytes);
   random::UuidHexDraws uuids;
   for (std::size_t k = 0; k < d.first_entity.size(); ++k) {
     const EntitySpan& e = detected.entities[d.first_entity[k]];
     out.push_back({span_labels.of(e), "_", uuids.next(d.first_entity.size() - k)});
   }
-  return out;
 }
 
 }  // namespace
 
-Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
-                                                          const CustomEntities* custom_entities,
-                                                          std::size_t max_output_bytes) {
-  CompactAnonymizationResult result;
-  if (text.empty()) return result;
+std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
+                                     const CustomEntities* custom_entities, std::size_t max_output_bytes,
+                                     CompactAnonymizationResult& result) {
+  result.clear();
+  if (text.empty()) return std::nullopt;
 
   PlaceholderLabels labels;
-  TEXTVEIL_ASSIGN_OR_RETURN(
-      result.detected,
-      detector.detect_spans(text, custom_entities, DetectionLimits{0, max_output_bytes, [&](const EntityType& type) {
-                                                                     return labels.drawn_size(type);
-                                                                   }}));
+  if (auto error = detector.detect_spans_into(
+          text, custom_entities,
+          DetectionLimits{0, max_output_bytes, [&](const EntityType& type) { return labels.drawn_size(type); }},
+          result.detected)) {
+    return error;
+  }
   const std::vector<EntitySpan>& entities = result.detected.entities;
   if (entities.empty()) {
-    if (text.size() > max_output_bytes) return failure(output_too_large(max_output_bytes));
+    if (text.size() > max_output_bytes) return output_too_large(max_output_bytes);
     result.anonymized_text.assign(text);
-    return result;
+    return std::nullopt;
   }
   DistinctValues d;
   {
     literal::GrowingLiteralIndex index;
     d = distinct_values(text, result.detected, index);
-    result.placeholders = make_placeholders(result.detected, d, labels);
+    make_placeholders(result.detected, d, labels, result.placeholders);
 
     const KnownValues known{index, text, [&](std::uint32_t id) { return d.whole_words_only[id]; }};
     const StringList& placeholders = result.placeholders;
@@ -100,7 +100,7 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
     }
     if (growth.bound(text.size()) > max_output_bytes &&
         masked_size(text, entities, placeholder_of_entity, known, placeholder_of) > max_output_bytes) {
-      return failure(output_too_large(max_output_bytes));
+      return output_too_large(max_output_bytes);
     }
     const auto mask_gap = [&](std::string& out, std::string_view gap) {
       append_masked_gap(out, gap, known, placeholder_of);
@@ -113,8 +113,8 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   for (const std::uint32_t i : d.first_entity) value_bytes += entities[i].end - entities[i].start;
   result.values.reserve(d.first_entity.size(), value_bytes);
   for (const std::uint32_t i : d.first_entity) result.values.push_back(entities[i].text_in(text));
-  result.mapping_index = std::move(d.value_of_entity);
-  return result;
+  result.mapping_index.swap(d.value_of_entity);
+  return std::nullopt;
 }
 
 }  // namespace textveil::masking

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "textveil/anonymization_result.hpp"
@@ -12,10 +13,11 @@
 
 namespace textveil::masking {
 
-// Fails only with OutputTooLarge: a masked text longer than
-// `max_output_bytes` is refused before it is built.
-Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
-                                                          const CustomEntities* custom_entities,
-                                                          std::size_t max_output_bytes);
+// Into `result`, emptied first, reusing its capacity. Fails only with
+// OutputTooLarge: a masked text longer than `max_output_bytes` is refused
+// before it is built.
+std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
+                                     const CustomEntities* custom_entities, std::size_t max_output_bytes,
+                                     CompactAnonymizationResult& result);
 
 }  // namespace textveil::masking

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,11 +16,11 @@
 
 namespace textveil {
 
-// The upper-cased labels, made once per distinct label and looked up by its
-// view.
+// The upper-cased labels: a built-in kind's as its row has it, a custom
+// type's made once per distinct label and looked up by its view.
 class PlaceholderLabels {
  public:
-  const std::string& of(const EntityType& type);
+  std::string_view of(const EntityType& type);
   // The length of a placeholder drawn for `type`: its label, '_' and the hex.
   std::size_t drawn_size(const EntityType& type) { return of(type).size() + 1 + random::kUuidHexLength; }
   // The labels are few and short: one node each.
@@ -38,18 +39,18 @@ class PlaceholderLabels {
 class SpanLabels {
  public:
   SpanLabels(const DetectedSpans& detected, PlaceholderLabels& labels)
-      : detected_(&detected), labels_(&labels), by_type_(detected.types.size(), nullptr) {}
+      : detected_(&detected), labels_(&labels), by_type_(detected.types.size()) {}
 
-  const std::string& of(const EntitySpan& e) {
-    const std::string*& label = by_type_[e.type];
-    if (label == nullptr) label = &labels_->of(detected_->types[e.type]);
+  std::string_view of(const EntitySpan& e) {
+    std::optional<std::string_view>& label = by_type_[e.type];
+    if (!label) label = labels_->of(detected_->types[e.type]);
     return *label;
   }
 
  private:
   const DetectedSpans* detected_;
   PlaceholderLabels* labels_;
-  std::vector<const std::string*> by_type_;
+  std::vector<std::optional<std::string_view>> by_type_;
 };
 
 }  // namespace textveil
