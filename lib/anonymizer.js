@@ -4,7 +4,7 @@
 // object; its methods are all defined below, in one table.
 
 // First: the builder takes the built-ins it uses as it loads.
-const { bindCall, buildAll, buildDocument, settledBy } = require('./result-builder');
+const { bindCall, buildAll, buildDocument, settledBy, packedOf } = require('./result-builder');
 const { loadAddon } = require('./load-addon');
 const { makeRestorerClass } = require('./restorer');
 const { makeSessionClass } = require('./session');
@@ -32,10 +32,10 @@ const { anonymizeDocument } = internals;
 // once it has checked the receiver and the text.
 const methods = {
   anonymize: function anonymize(text) {
-    return buildAll(plain(this, text));
+    return buildAll(plain(this, text, packedOf));
   },
   anonymizeWithCustom: function anonymizeWithCustom(text, customEntities) {
-    return buildAll(custom(this, text, customEntities));
+    return buildAll(custom(this, text, customEntities, packedOf));
   },
   anonymizeAsync: function anonymizeAsync(text) {
     return settledBy(plainAsync, this, text, undefined, true);

@@ -119,10 +119,18 @@ function buildDocument(packed, place) {
   return makeBuilder(packed, Infinity, place)();
 }
 
-// The packed result arrives through resolve; the result itself is built
-// a step per turn of the event loop and settles the caller's promise.
+// The packed object, from the four parts the native masking methods hand
+// over (node/src/result_builder.hpp): making it here costs a fraction of
+// defining its properties natively.
+function packedOf(text, values, keys, meta) {
+  return { text, values, keys, meta };
+}
+
+// The packed result's parts arrive through resolve; the result itself is
+// built a step per turn of the event loop and settles the caller's promise.
 function inSteps(resolve, reject) {
-  return function (packed) {
+  return function (text, values, keys, meta) {
+    const packed = packedOf(text, values, keys, meta);
     let step;
     try {
       step = makeBuilder(packed, ENTRIES_PER_STEP);
@@ -158,4 +166,4 @@ function unpackStrings(packed) {
   return documentTexts(packed.text, packed.meta, 0);
 }
 
-module.exports = { bindCall, buildAll, buildDocument, unpackStrings, settledBy };
+module.exports = { bindCall, buildAll, buildDocument, unpackStrings, settledBy, packedOf };

@@ -5,7 +5,7 @@
 const NEW_SESSION = Symbol('new session');
 
 const { anonymizeValue, maskValue } = require('./json-values');
-const { unpackStrings } = require('./result-builder');
+const { unpackStrings, packedOf } = require('./result-builder');
 const { readMapping } = require('./mapping-reader');
 const { readEscape } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
@@ -36,11 +36,11 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
     }
 
     anonymize(text) {
-      return buildResult(sessionAnonymize(this.#handle, text, undefined));
+      return buildResult(sessionAnonymize(this.#handle, text, undefined, packedOf));
     }
 
     anonymizeWithCustom(text, customEntities) {
-      return buildResult(sessionAnonymize(this.#handle, text, customEntities));
+      return buildResult(sessionAnonymize(this.#handle, text, customEntities, packedOf));
     }
 
     // The masked text alone, for callers who restore through the session:

@@ -15,6 +15,7 @@
 #include "joined_mapping.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
+#include "thread_memory.hpp"
 
 namespace textveil::binding {
 
@@ -47,6 +48,7 @@ struct AsyncCall {
   // the thread pool's work before it runs the finalizers left. The engine
   // is shared besides, so nothing here depends on that.
   napi_ref receiver = nullptr;
+  const WrappedAnonymizer* instance = nullptr;  // alive while `receiver` is held
   std::shared_ptr<const Anonymizer> engine;
 
   std::string text;
@@ -57,6 +59,7 @@ struct AsyncCall {
   std::string restored;
   std::optional<EngineError> engine_error;
   bool out_of_memory = false;
+  std::ptrdiff_t thread_memory_change = 0;  // of the pool thread that ran it
 };
 
 void call_settler(napi_env env, napi_ref settler, napi_value value) noexcept {
@@ -110,28 +113,36 @@ void execute(napi_env /*env*/, void* data) noexcept {
   release(call->text);
   call->custom.reset();
   release(call->mapping);
+  call->thread_memory_change = take_thread_memory_change();
 }
 
-BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
-  if (call.out_of_memory) return failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
-  if (call.engine_error) return failure(engine_error_to_binding(*call.engine_error));
-  if (call.kind == CallKind::Deanonymize) return write_text(env, call.restored);
-  return write_packed(env, std::move(*call.result));
+// Resolves the promise: a masking call's settler takes the packed
+// result's four parts (hand_packed), a restoring call's the text.
+MaybeBindingError settle(napi_env env, AsyncCall& call) {
+  if (call.out_of_memory) return BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)};
+  if (call.engine_error) return engine_error_to_binding(*call.engine_error);
+  if (call.kind == CallKind::Deanonymize) {
+    auto text = write_text(env, call.restored);
+    if (!text) return std::move(text).error();
+    call_settler(env, call.resolve, text.value());
+    return std::nullopt;
+  }
+  napi_value resolve = nullptr;
+  if (auto error = check(napi_get_reference_value(env, call.resolve, &resolve))) return error;
+  if (auto made = hand_packed(env, resolve, *call.result, 0); !made) return std::move(made).error();
+  return std::nullopt;
 }
 
 void complete(napi_env env, napi_status status, void* data) noexcept {
   std::unique_ptr<AsyncCall> call(static_cast<AsyncCall*>(data));
   napi_delete_async_work(env, call->work);
+  report_memory_change(env, call->thread_memory_change);
+  if (call->instance != nullptr) call->instance->report_pooled_caches();
   // Cancelled: the environment is going away before the work ran.
   if (status != napi_ok) {
     reject(env, *call, BindingError{BindingStatus::Cancelled, std::string(kCancelled)});
-  } else {
-    auto value = settled_value(env, *call);
-    if (value) {
-      call_settler(env, call->resolve, value.value());
-    } else {
-      reject(env, *call, std::move(value).error());
-    }
+  } else if (auto error = settle(env, *call)) {
+    reject(env, *call, std::move(*error));
   }
 }
 
@@ -143,6 +154,7 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
   const CallFrame& frame = read.frame;
 
   auto call = std::make_unique<AsyncCall>(env, kind);
+  call->instance = read.instance;
   call->engine = read.instance->engine;
   call->text = std::move(read.text);
   if (kind == CallKind::AnonymizeWithCustom) {

@@ -23,27 +23,37 @@ constexpr std::string_view kUint32NotWritten =
 enum class StringReadStep { Measure, Copy };
 
 // A short string (a placeholder, a value) is read in one call through a
-// buffer on the stack; a longer one is measured, then copied into one
-// allocation of that size. word_failure turns a failed call into the error
-// the caller reports.
+// buffer on the stack; a longer one is measured, then copied into `out`,
+// grown to that size. `out`'s capacity is reused either way. word_failure
+// turns a failed call into the error the caller reports.
 template <class WordFailure>
-BindingResult<std::string> copy_string(napi_env env, napi_value value, WordFailure&& word_failure) {
+MaybeBindingError copy_string_into(napi_env env, napi_value value, std::string& out, WordFailure&& word_failure) {
   std::array<char, 256> small;
   std::size_t length = 0;
   if (auto error = check(napi_get_value_string_utf8(env, value, small.data(), small.size(), &length))) {
-    return failure(word_failure(std::move(*error), StringReadStep::Measure));
+    return word_failure(std::move(*error), StringReadStep::Measure);
   }
   // Only whole characters are written: with four bytes to spare, none was left out.
-  if (length + 4 < small.size() - 1) return std::string(small.data(), length);
+  if (length + 4 < small.size() - 1) {
+    out.assign(small.data(), length);
+    return std::nullopt;
+  }
   if (auto error = check(napi_get_value_string_utf8(env, value, nullptr, 0, &length))) {
-    return failure(word_failure(std::move(*error), StringReadStep::Measure));
+    return word_failure(std::move(*error), StringReadStep::Measure);
   }
-  std::string text(length, '\0');
+  out.assign(length, '\0');
   std::size_t written = 0;
-  if (auto error = check(napi_get_value_string_utf8(env, value, text.data(), length + 1, &written))) {
-    return failure(word_failure(std::move(*error), StringReadStep::Copy));
+  if (auto error = check(napi_get_value_string_utf8(env, value, out.data(), length + 1, &written))) {
+    return word_failure(std::move(*error), StringReadStep::Copy);
   }
-  text.resize(written);
+  out.resize(written);
+  return std::nullopt;
+}
+
+template <class WordFailure>
+BindingResult<std::string> copy_string(napi_env env, napi_value value, WordFailure&& word_failure) {
+  std::string text;
+  if (auto error = copy_string_into(env, value, text, word_failure)) return failure(std::move(*error));
   return text;
 }
 
@@ -195,6 +205,12 @@ BindingResult<std::string> read_text(napi_env env, napi_value value) {
   });
 }
 
+MaybeBindingError read_text_into(napi_env env, napi_value value, std::string& out) {
+  return copy_string_into(env, value, out, [&](BindingError failed, StringReadStep step) {
+    return word_string_read_failure(env, value, std::move(failed), step);
+  });
+}
+
 BindingResult<std::vector<std::string>> read_text_list(napi_env env, napi_value value) {
   bool is_array = false;
   if (auto error = check(napi_is_array(env, value, &is_array), "Failed to check given napi value is array")) {
@@ -271,7 +287,5 @@ BindingResult<napi_value> write_text(napi_env env, std::string_view text) {
   TEXTVEIL_RETURN_IF_ERROR(check(status, kStringNotWritten));
   return value;
 }
-
-std::string entity_type_text(const EntityType& type) { return std::string(result_type(type)); }
 
 }  // namespace textveil::binding

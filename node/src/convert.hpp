@@ -19,6 +19,8 @@ namespace textveil::binding {
 
 // Strings only: nothing is coerced.
 BindingResult<std::string> read_text(napi_env env, napi_value value);
+// The same into `out`, reusing its capacity.
+MaybeBindingError read_text_into(napi_env env, napi_value value, std::string& out);
 
 // A name with a NUL byte is refused, with the byte's position.
 MaybeBindingError check_no_nul(std::string_view name);
@@ -43,8 +45,5 @@ inline constexpr std::size_t kMaxStringBytes = 536'870'888;
 
 // Refuses a text longer than kMaxStringBytes with the engine's message.
 BindingResult<napi_value> write_text(napi_env env, std::string_view text);
-
-// "email", "creditcard", ...; a custom type's name unchanged.
-std::string entity_type_text(const EntityType& type);
 
 }  // namespace textveil::binding

@@ -11,18 +11,25 @@
 #include <string>
 
 #include "errors.hpp"
+#include "external_memory.hpp"
 #include "textveil/anonymizer.hpp"
 
 namespace textveil::binding {
 
 // Shared, so that a call still running on the thread pool keeps the engine
 // whatever happens to the JavaScript object meanwhile. Its compiled
-// patterns come to a few kilobytes: unlike sessions and restorers it is
-// not told to V8 (external_memory.hpp).
+// patterns come to a few kilobytes and are not told to V8; the caches the
+// pools of its lazily built patterns keep are (external_memory.hpp), after
+// each call.
 struct WrappedAnonymizer {
-  explicit WrappedAnonymizer(Anonymizer anonymizer)
-      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))) {}
+  WrappedAnonymizer(Anonymizer anonymizer, napi_env env)
+      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))), pooled_caches(env) {}
   const std::shared_ptr<const Anonymizer> engine;
+
+  void report_pooled_caches() const noexcept { pooled_caches.report(engine->pooled_cache_bytes()); }
+
+ private:
+  mutable ExternalMemory pooled_caches;
 };
 
 // Takes ownership of `instance`, attached to `receiver` with napi_wrap.

@@ -24,11 +24,15 @@
 #include "errors.hpp"
 #include "instances.hpp"
 #include "joined_mapping.hpp"
+#include "masking_buffers.hpp"
 #include "result_builder.hpp"
+#include "thread_memory.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
+#include "textveil/retained_memory.hpp"
+#include "textveil/thread_scratch.hpp"
 
 namespace textveil::binding {
 
@@ -65,7 +69,7 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
     auto engine = Anonymizer::create(options);
     if (!engine) return failure(engine_error_to_binding(engine.error()));
     TEXTVEIL_RETURN_IF_ERROR(
-        wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+        wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value(), env)));
     return receiver;
   }
 
@@ -78,24 +82,38 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   if (!engine) return failure(engine_error_to_binding(engine.error()));
 
   TEXTVEIL_RETURN_IF_ERROR(
-      wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+      wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value(), env)));
   return receiver;
 }
 
-// anonymize(text) and anonymizeWithCustom(text, customEntities).
+// anonymize(text, made) and anonymizeWithCustom(text, customEntities,
+// made): `made(text, values, keys, meta)` makes the packed object. The
+// thread's buffers serve the call, and what they and the patterns' pools
+// keep afterwards is told to V8.
 BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes_custom) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_text_call(env, info, takes_custom ? 2 : 1));
-  const Anonymizer& engine = *call.instance->engine;
-  std::optional<CustomEntities> custom;
-  if (takes_custom) {
-    TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_custom_entities(env, call.frame.arguments[1]));
-    custom = std::move(read);
-  }
-
-  auto result = engine.anonymize_compact(call.text, custom ? &*custom : nullptr, kMaxStringBytes);
-  release(call.text);  // not needed while the result is built
-  if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_packed(env, pack_result(std::move(result).value()));
+  const WrappedAnonymizer* instance = nullptr;
+  auto outcome = [&]() -> BindingResult<napi_value> {
+    TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, takes_custom ? 3 : 2));
+    TEXTVEIL_ASSIGN_OR_RETURN(instance, unwrap_instance(env, frame.receiver));
+    const ThreadScratch<MaskingBuffers> buffers;
+    TEXTVEIL_RETURN_IF_ERROR(read_text_into(env, frame.arguments[0], buffers->text));
+    std::optional<CustomEntities> custom;
+    if (takes_custom) {
+      TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_custom_entities(env, frame.arguments[1]));
+      custom = std::move(read);
+    }
+    if (auto error = instance->engine->anonymize_compact_into(buffers->text, custom ? &*custom : nullptr,
+                                                              kMaxStringBytes, buffers->result)) {
+      return failure(engine_error_to_binding(*error));
+    }
+    buffers->release_text_if_large();
+    pack_result_into(buffers->result, buffers->packed);
+    buffers->release_result_if_large();
+    return hand_packed(env, frame.arguments[takes_custom ? 2 : 1], buffers->packed, kThreadScratchCapBytes);
+  }();
+  report_thread_memory(env);
+  if (instance != nullptr) instance->report_pooled_caches();
+  return outcome;
 }
 
 BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { return mask(env, info, false); }

@@ -23,32 +23,25 @@ void PackedStrings::append(std::string_view piece, std::vector<std::uint32_t>& m
 
 namespace {
 
-PackedResult pack_into(CompactAnonymizationResult& result) {
+void pack_into(CompactAnonymizationResult& result, PackedResult& p) {
   const std::vector<EntityType>& types = result.detected.types;
   const std::vector<EntitySpan>& entities = result.detected.entities;
   if (result.mapping_index.size() != entities.size() || result.values.size() != result.placeholders.size()) {
     abort_with_diagnostic("a result without the mapping index of every entity or a value of every placeholder");
   }
-  PackedResult p;
-  std::vector<std::string> type_texts;
   std::size_t value_bytes = result.values.joined().size();
-  for (const EntityType& type : types) {
-    type_texts.push_back(entity_type_text(type));
-    value_bytes += type_texts.back().size();
-  }
+  for (const EntityType& type : types) value_bytes += result_type(type).size();
   p.values.joined.reserve(value_bytes);
   p.keys.joined.reserve(result.placeholders.joined().size());
   p.meta.reserve(3 + 2 * types.size() + 4 * (result.placeholders.size() + entities.size()));
   p.meta.push_back(static_cast<std::uint32_t>(result.placeholders.size()));
   p.meta.push_back(static_cast<std::uint32_t>(entities.size()));
   p.meta.push_back(static_cast<std::uint32_t>(types.size()));
-  for (const std::string& t : type_texts) p.values.append(t, p.meta);
+  for (const EntityType& type : types) p.values.append(result_type(type), p.meta);
   for (std::size_t i = 0; i < result.placeholders.size(); ++i) {
     p.keys.append(result.placeholders[i], p.meta);
     p.values.append(result.values[i], p.meta);
   }
-  release(result.placeholders);
-  release(result.values);
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const EntitySpan& e = entities[i];
     p.meta.push_back(e.type);
@@ -56,7 +49,6 @@ PackedResult pack_into(CompactAnonymizationResult& result) {
     p.meta.push_back(static_cast<std::uint32_t>(e.start));  // offsets reach JavaScript as their low 32 bits
     p.meta.push_back(static_cast<std::uint32_t>(e.end));
   }
-  return p;
 }
 
 BindingResult<napi_value> uint32_array(napi_env env, const std::vector<std::uint32_t>& values) {
@@ -72,12 +64,34 @@ BindingResult<napi_value> uint32_array(napi_env env, const std::vector<std::uint
 
 }  // namespace
 
+void PackedResult::clear() noexcept {
+  text.clear();
+  values.joined.clear();
+  values.units = 0;
+  keys.joined.clear();
+  keys.units = 0;
+  meta.clear();
+}
+
+std::size_t PackedResult::memory_bytes() const noexcept {
+  return text.capacity() + values.joined.capacity() + keys.joined.capacity() + meta.capacity() * sizeof(std::uint32_t);
+}
+
 PackedResult pack_result(CompactAnonymizationResult&& result) {
-  PackedResult packed = pack_into(result);
+  PackedResult packed;
+  pack_into(result, packed);
+  release(result.placeholders);
+  release(result.values);
   release(result.detected);
   release(result.mapping_index);
   packed.text = std::move(result.anonymized_text);
   return packed;
+}
+
+void pack_result_into(CompactAnonymizationResult& result, PackedResult& packed) {
+  packed.clear();
+  pack_into(result, packed);
+  packed.text.swap(result.anonymized_text);
 }
 
 void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
@@ -126,6 +140,32 @@ BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
   }};
   TEXTVEIL_RETURN_IF_ERROR(check(napi_define_properties(env, object, properties.size(), properties.data())));
   return object;
+}
+
+namespace {
+
+template <class T>
+void release_above(T& part, std::size_t keep_up_to) noexcept {
+  if (part.capacity() > keep_up_to) release(part);
+}
+
+}  // namespace
+
+BindingResult<napi_value> hand_packed(napi_env env, napi_value function, PackedResult& packed, std::size_t keep_up_to) {
+  std::array<napi_value, 4> parts{};
+  TEXTVEIL_ASSIGN_OR_RETURN(parts[0], write_text(env, packed.text));
+  release_above(packed.text, keep_up_to);
+  TEXTVEIL_ASSIGN_OR_RETURN(parts[1], write_text(env, packed.values.joined));
+  release_above(packed.values.joined, keep_up_to);
+  TEXTVEIL_ASSIGN_OR_RETURN(parts[2], write_text(env, packed.keys.joined));
+  release_above(packed.keys.joined, keep_up_to);
+  TEXTVEIL_ASSIGN_OR_RETURN(parts[3], uint32_array(env, packed.meta));
+  release_above(packed.meta, keep_up_to);
+  napi_value undefined = nullptr;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_undefined(env, &undefined)));
+  napi_value made = nullptr;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_call_function(env, undefined, function, parts.size(), parts.data(), &made)));
+  return made;
 }
 
 }  // namespace textveil::binding

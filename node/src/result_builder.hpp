@@ -4,7 +4,10 @@
 // Uint32Array; lib/result-builder.js builds the result objects from that,
 // crossing the boundary once per call instead of four property sets per
 // entity. What JavaScript sees is what the property-by-property way gives:
-// plain objects, properties in the same order, equal strings.
+// plain objects, properties in the same order, equal strings. The masking
+// methods hand the four parts to a JavaScript function that makes the
+// packed object: defining its properties from here costs a fifth of a
+// small call.
 #pragma once
 
 #include <node_api.h>
@@ -38,9 +41,16 @@ struct PackedResult {
   PackedStrings values;  // the type names, then the values
   PackedStrings keys;    // the placeholders
   std::vector<std::uint32_t> meta;
+
+  // Empty, keeping the capacity, for the next call to reuse.
+  void clear() noexcept;
+  std::size_t memory_bytes() const noexcept;
 };
 
 PackedResult pack_result(CompactAnonymizationResult&& result);
+// The same into `packed`, emptied first; `result` keeps its capacity and
+// gives its masked text to `packed`, taking the capacity `packed` had.
+void pack_result_into(CompactAnonymizationResult& result, PackedResult& packed);
 
 // A list of strings, joined in `text`, as the meta of a packed result:
 // their count, then each one's UTF-16 end in `text`, given its byte end.
@@ -52,7 +62,14 @@ void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
 // each entity's string.
 PackedResult pack_document(DocumentMaskingResult&& document);
 
-// What a native masking method returns to its JavaScript wrapper.
+// What a native method returns to its JavaScript wrapper: the packed
+// object, its properties defined here.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
+
+// What `function(text, values, keys, meta)` returns (the packed object,
+// for the masking methods). Each native part is freed once JavaScript
+// holds it, unless its capacity is at most `keep_up_to`: a call's buffers
+// kept for the next call stay, a large result never lives twice over.
+BindingResult<napi_value> hand_packed(napi_env env, napi_value function, PackedResult& packed, std::size_t keep_up_to);
 
 }  // namespace textveil::binding

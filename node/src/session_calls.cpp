@@ -52,11 +52,11 @@ BindingResult<HandleCall<T>> read_handle_call(napi_env env, napi_callback_info i
   return HandleCall<T>{frame, handle};
 }
 
-// (handle, text, customEntities): `mask` masks in the session, `write`
-// hands its result to JavaScript.
+// (handle, text, customEntities, ...): `mask` masks in the session,
+// `write` hands its result to JavaScript.
 template <class Mask, class Write>
 BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info info, Mask mask, Write write) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 4));
   auto& frame = call.frame;
   auto* handle = call.handle;
   TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, frame.arguments[1]));
@@ -67,16 +67,21 @@ BindingResult<napi_value> anonymize_in_session(napi_env env, napi_callback_info 
   handle->report_memory();
   release(text);
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write(std::move(result).value());
+  return write(std::move(result).value(), frame);
 }
 
+// (handle, text, customEntities, made): `made(text, values, keys, meta)`
+// makes the packed object.
 BindingResult<napi_value> session_anonymize(napi_env env, napi_callback_info info) {
   return anonymize_in_session(
       env, info,
       [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
         return s.anonymize_compact(text, terms, kMaxStringBytes);
       },
-      [env](CompactAnonymizationResult&& r) { return write_packed(env, pack_result(std::move(r))); });
+      [env](CompactAnonymizationResult&& r, const CallFrame& frame) {
+        PackedResult packed = pack_result(std::move(r));
+        return hand_packed(env, frame.arguments[3], packed, 0);
+      });
 }
 
 // The masked text alone: no entities or mapping cross the boundary.
@@ -86,7 +91,7 @@ BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_inf
       [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
         return s.anonymize_text(text, terms, kMaxStringBytes);
       },
-      [env](std::string&& masked) { return write_text(env, masked); });
+      [env](std::string&& masked, const CallFrame&) { return write_text(env, masked); });
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
