@@ -13,8 +13,10 @@
 #include "errors.hpp"
 #include "instances.hpp"
 #include "joined_mapping.hpp"
+#include "masking_buffers.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
+#include "textveil/thread_scratch.hpp"
 #include "thread_memory.hpp"
 
 namespace textveil::binding {
@@ -146,10 +148,15 @@ void complete(napi_env env, napi_status status, void* data) noexcept {
   }
 }
 
+struct ReadCall {
+  CallFrame frame;
+  std::unique_ptr<AsyncCall> call;
+};
+
 // Reads everything now; the call then owns copies only. The wrapper passes
 // (text, second argument, resolve, reject), and to restore the mapping
 // reader after them.
-BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
+BindingResult<ReadCall> read_arguments(napi_env env, napi_callback_info info, CallKind kind) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_text_call(env, info, 5));
   const CallFrame& frame = read.frame;
 
@@ -164,14 +171,47 @@ BindingResult<std::unique_ptr<AsyncCall>> read_arguments(napi_env env, napi_call
     TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[4], frame.arguments[1]));
     call->mapping = std::move(mapping);
   }
-  for (auto [value, ref] : {std::pair{frame.receiver, &call->receiver}, std::pair{frame.arguments[2], &call->resolve},
-                            std::pair{frame.arguments[3], &call->reject}}) {
-    TEXTVEIL_RETURN_IF_ERROR(check(napi_create_reference(env, value, 1, ref), kQueueFailed));
-  }
-  return call;
+  return ReadCall{frame, std::move(call)};
 }
 
-MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
+// The bytes of input the call's work goes over.
+std::size_t input_units(const AsyncCall& call) noexcept {
+  std::size_t units = call.text.size();
+  if (call.custom) {
+    for (const CustomTermList& list : *call.custom) {
+      for (const std::string& term : list.terms) units += term.size();
+    }
+  }
+  for (const MappingEntry& entry : call.mapping) units += entry.placeholder.size() + entry.value.size();
+  return units;
+}
+
+// A small call's work, done now on the calling thread with the sync
+// methods' buffers; its promise resolves through `resolve` before the
+// method returns, and a failure thrown from here rejects it.
+BindingResult<napi_value> run_here(napi_env env, AsyncCall& call, napi_value resolve) {
+  if (call.kind == CallKind::Deanonymize) {
+    auto restored = call.engine->deanonymize(call.text, std::move(call.mapping), kMaxStringBytes);
+    if (!restored) return failure(engine_error_to_binding(restored.error()));
+    TEXTVEIL_ASSIGN_OR_RETURN(auto text, write_text(env, restored.value()));
+    napi_value undefined = nullptr;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_get_undefined(env, &undefined)));
+    napi_value ignored = nullptr;
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_call_function(env, undefined, resolve, 1, &text, &ignored)));
+    return static_cast<napi_value>(nullptr);
+  }
+  const ThreadScratch<MaskingBuffers> buffers;
+  const CustomEntities* terms = call.custom ? &*call.custom : nullptr;
+  auto made = hand_masked(env, *call.engine, call.text, terms, resolve, *buffers);
+  if (!made) return made;
+  return static_cast<napi_value>(nullptr);
+}
+
+MaybeBindingError queue(napi_env env, const CallFrame& frame, std::unique_ptr<AsyncCall> call) {
+  for (auto [value, ref] : {std::pair{frame.receiver, &call->receiver}, std::pair{frame.arguments[2], &call->resolve},
+                            std::pair{frame.arguments[3], &call->reject}}) {
+    if (auto error = check(napi_create_reference(env, value, 1, ref), kQueueFailed)) return error;
+  }
   static constexpr std::string_view kResourceName = "textveil";
   napi_value name = nullptr;
   MaybeBindingError error =
@@ -191,9 +231,15 @@ MaybeBindingError queue(napi_env env, std::unique_ptr<AsyncCall> call) {
 // Called by the JavaScript wrapper inside a promise's executor: a failure
 // thrown here rejects that promise with the same value.
 BindingResult<napi_value> start(napi_env env, napi_callback_info info, CallKind kind) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_arguments(env, info, kind));
-  TEXTVEIL_RETURN_IF_ERROR(queue(env, std::move(call)));
-  return static_cast<napi_value>(nullptr);
+  TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_arguments(env, info, kind));
+  if (input_units(*read.call) > kInlineAsyncMaxUnits) {
+    TEXTVEIL_RETURN_IF_ERROR(queue(env, read.frame, std::move(read.call)));
+    return static_cast<napi_value>(nullptr);
+  }
+  auto done = run_here(env, *read.call, read.frame.arguments[2]);
+  report_thread_memory(env);
+  read.call->instance->report_pooled_caches();
+  return done;
 }
 
 template <CallKind kind>

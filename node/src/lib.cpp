@@ -31,7 +31,6 @@
 #include "session_calls.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
-#include "textveil/retained_memory.hpp"
 #include "textveil/thread_scratch.hpp"
 
 namespace textveil::binding {
@@ -102,14 +101,8 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
       TEXTVEIL_ASSIGN_OR_RETURN(auto read, read_custom_entities(env, frame.arguments[1]));
       custom = std::move(read);
     }
-    if (auto error = instance->engine->anonymize_compact_into(buffers->text, custom ? &*custom : nullptr,
-                                                              kMaxStringBytes, buffers->result)) {
-      return failure(engine_error_to_binding(*error));
-    }
-    buffers->release_text_if_large();
-    pack_result_into(buffers->result, buffers->packed);
-    buffers->release_result_if_large();
-    return hand_packed(env, frame.arguments[takes_custom ? 2 : 1], buffers->packed, kThreadScratchCapBytes);
+    return hand_masked(env, *instance->engine, buffers->text, custom ? &*custom : nullptr,
+                       frame.arguments[takes_custom ? 2 : 1], *buffers);
   }();
   report_thread_memory(env);
   if (instance != nullptr) instance->report_pooled_caches();
@@ -191,6 +184,12 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
   if (!internals) return std::move(internals).error();
   if (auto error = add_method_natives(env, internals.value())) return error;
   if (auto error = add_document_functions(env, internals.value())) return error;
+  napi_value inline_max = nullptr;
+  if (auto error = check(napi_create_uint32(env, kInlineAsyncMaxUnits, &inline_max), kRegisterFailed)) return error;
+  if (auto error =
+          check(napi_set_named_property(env, internals.value(), "inlineAsyncMaxUnits", inline_max), kRegisterFailed)) {
+    return error;
+  }
   if (auto error = check(napi_set_named_property(env, exports, "Anonymizer", constructor), kRegisterFailed)) {
     return error;
   }

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <string>
 
+#include <node_api.h>
+
+#include "errors.hpp"
 #include "release.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymization_result.hpp"
+#include "textveil/anonymizer.hpp"
 #include "textveil/retained_memory.hpp"
 
 namespace textveil::binding {
@@ -34,5 +38,10 @@ struct MaskingBuffers {
     if (result.memory_bytes() > kThreadScratchCapBytes) release(result);
   }
 };
+
+// Masks `text` in `buffers` and hands the packed result to
+// `made(text, values, keys, meta)`, returning what it returns.
+BindingResult<napi_value> hand_masked(napi_env env, const Anonymizer& engine, std::string_view text,
+                                      const CustomEntities* terms, napi_value made, MaskingBuffers& buffers);
 
 }  // namespace textveil::binding
