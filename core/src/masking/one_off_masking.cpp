@@ -8,29 +8,40 @@
 
 #include <string>
 
+#include "heap_bytes.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
 #include "random/uuid.hpp"
 #include "replacement_growth.hpp"
+#include "textveil/thread_scratch.hpp"
 
 namespace textveil::masking {
 
 namespace {
 
+// Kept by the thread for its next call (textveil/thread_scratch.hpp).
 struct DistinctValues {
   std::vector<std::uint32_t> first_entity;     // per value, in order of first occurrence
   std::vector<std::uint32_t> value_of_entity;  // index into first_entity
   std::vector<bool> whole_words_only;          // per value: only terms' whole-word matches gave it
+
+  void clear() noexcept {
+    first_entity.clear();
+    value_of_entity.clear();
+    whole_words_only.clear();
+  }
+  std::size_t memory_bytes() const noexcept {
+    return heap_bytes(first_entity) + heap_bytes(value_of_entity) + whole_words_only.capacity() / 8;
+  }
 };
 
-// Also the searcher of the text between entities: an index that holds
-// exactly these values, whatever their number or length.
-DistinctValues distinct_values(std::string_view text, const DetectedSpans& detected,
-                               literal::GrowingLiteralIndex& index) {
+// Into `d`, empty. Also the searcher of the text between entities: an
+// index that holds exactly these values, whatever their number or length.
+void distinct_values(std::string_view text, const DetectedSpans& detected, literal::GrowingLiteralIndex& index,
+                     DistinctValues& d) {
   const std::vector<EntitySpan>& entities = detected.entities;
-  DistinctValues d;
   d.value_of_entity.reserve(entities.size());
   // Most values of a text are distinct; one that repeats wastes little.
   index.reserve(entities.size());
@@ -44,7 +55,6 @@ DistinctValues distinct_values(std::string_view text, const DetectedSpans& detec
     if (!detected.whole_words_only(entities[i])) d.whole_words_only[value] = false;
     d.value_of_entity.push_back(value);
   }
-  return d;
 }
 
 // Each type's label is upper-cased once, by its index.
@@ -84,10 +94,11 @@ std::optional<EngineError> mask_once(const EntityDetector& detector, std::string
     result.anonymized_text.assign(text);
     return std::nullopt;
   }
-  DistinctValues d;
+  const ThreadScratch<DistinctValues> scratch;
+  DistinctValues& d = *scratch;
   {
     literal::GrowingLiteralIndex index;
-    d = distinct_values(text, result.detected, index);
+    distinct_values(text, result.detected, index, d);
     make_placeholders(result.detected, d, labels, result.placeholders);
 
     const KnownValues known{index, text, [&](std::uint32_t id) { return d.whole_words_only[id]; }};
