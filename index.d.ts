@@ -188,7 +188,9 @@ export class Anonymizer {
 
   /**
    * The same as `anonymize`, off the event loop: the arguments are read now,
-   * the work runs on the libuv thread pool. Errors reject the promise.
+   * the work runs on the libuv thread pool, or for at most 4 KiB of input on
+   * the calling thread, where the pool's round trip would cost more. Errors
+   * reject the promise.
    */
   anonymizeAsync(text: string): Promise<AnonymizationResult>;
 
