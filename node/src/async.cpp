@@ -237,7 +237,6 @@ BindingResult<napi_value> start(napi_env env, napi_callback_info info, CallKind 
     return static_cast<napi_value>(nullptr);
   }
   auto done = run_here(env, *read.call, read.frame.arguments[2]);
-  report_thread_memory(env);
   read.call->instance->report_pooled_caches();
   return done;
 }

@@ -1,6 +1,7 @@
 // How every native callback ends: its step's value, or the one exception
 // the step's failure raises as the callback's last act. Memory running out
-// inside the step is a coded error; nothing unwinds into Node.js.
+// inside the step is a coded error; nothing unwinds into Node.js. What the
+// thread keeps between calls is told to V8 as the step leaves it.
 #pragma once
 
 #include <node_api.h>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "errors.hpp"
+#include "thread_memory.hpp"
 
 namespace textveil::binding {
 
@@ -24,6 +26,7 @@ napi_value run_step(napi_env env, napi_callback_info info, Step step) noexcept {
   if (runs_out_of_memory([&] { outcome = step(env, info); })) {
     outcome = failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
   }
+  report_thread_memory(env);
   return finish(env, std::move(outcome));
 }
 

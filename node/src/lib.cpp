@@ -26,7 +26,6 @@
 #include "joined_mapping.hpp"
 #include "masking_buffers.hpp"
 #include "result_builder.hpp"
-#include "thread_memory.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
 #include "textveil/anonymizer.hpp"
@@ -87,8 +86,8 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
 
 // anonymize(text, made) and anonymizeWithCustom(text, customEntities,
 // made): `made(text, values, keys, meta)` makes the packed object. The
-// thread's buffers serve the call, and what they and the patterns' pools
-// keep afterwards is told to V8.
+// thread's buffers serve the call, and what the patterns' pools keep
+// afterwards is told to V8.
 BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes_custom) {
   const WrappedAnonymizer* instance = nullptr;
   auto outcome = [&]() -> BindingResult<napi_value> {
@@ -104,7 +103,6 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
     return hand_masked(env, *instance->engine, buffers->text, custom ? &*custom : nullptr,
                        frame.arguments[takes_custom ? 2 : 1], *buffers);
   }();
-  report_thread_memory(env);
   if (instance != nullptr) instance->report_pooled_caches();
   return outcome;
 }
