@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Small calls: a 200-byte chat message with an e-mail address and a phone
+// Small calls of this copy of the package against another, in one
+// process: a 200-byte chat message with an e-mail address and a phone
 // number, all six built-in types, in calls per second: anonymize,
 // session.anonymize, deanonymize, anonymizeAsync with one call in flight,
 // createAnonymizer's anonymize, and JSON.parse(JSON.stringify(result)) of
@@ -8,7 +9,7 @@
 // (a build of main, say) is measured in the same process, in turns, and
 // the ratios printed. Pin it:
 //
-//   taskset -c 6 node bench/js/small_calls.mjs [--baseline DIR] [--rounds N]
+//   taskset -c 6 node bench/js/small_calls_compared.mjs [--baseline DIR] [--rounds N]
 
 import path from 'node:path';
 import { createRequire } from 'node:module';
