@@ -26,7 +26,7 @@ const repoRoot = path.resolve(here, '../..');
 const require = createRequire(import.meta.url);
 const { Anonymizer } = require(path.join(repoRoot, 'index.js'));
 const { internals } = require(path.join(repoRoot, 'lib/load-addon.js')).loadAddon();
-const { buildAll } = require(path.join(repoRoot, 'lib/result-builder.js'));
+const { buildAll, packedOf } = require(path.join(repoRoot, 'lib/result-builder.js'));
 const ALL = require(path.join(repoRoot, 'lib/builtin-types.js')).builtinTypes.map((row) => row.name);
 
 const argv = process.argv.slice(2);
@@ -72,7 +72,7 @@ const fieldsOf = (packed) => ({ text: packed.text, values: packed.values, keys: 
 function measureKind(anonymizer, kind) {
   const text = fs.readFileSync(path.join(corpusDir, `${kind}-1m.txt`), 'utf8');
   const bytes = Buffer.byteLength(text);
-  const packedCall = () => internals.anonymize.call(anonymizer, text);
+  const packedCall = () => internals.anonymize.call(anonymizer, text, packedOf);
 
   const sample = packedCall();
   const fromFloor = floorBuild(fieldsOf(sample));
