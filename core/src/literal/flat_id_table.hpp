@@ -9,12 +9,15 @@
 // tail); the caller owns whatever they point to.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "huge_pages.hpp"
 
 namespace textveil::literal {
 
@@ -45,6 +48,15 @@ class FlatIdTable {
     __builtin_prefetch(&tags_[i]);
     __builtin_prefetch(&slots_[i]);
   }
+
+  // Empties the table, keeping its room. The slots' old keys stay behind
+  // their cleared tags, where no look-up reads them.
+  void clear() noexcept {
+    std::fill(tags_.begin(), tags_.end(), kEmpty);
+    count_ = 0;
+  }
+  // How many keys fit without growing.
+  std::size_t capacity() const noexcept { return slots_.size() / 4 * 3; }
 
   // Room for `count` keys in all without growing again.
   void reserve(std::size_t count) {
@@ -97,8 +109,12 @@ class FlatIdTable {
     std::vector<Slot> old = std::move(slots_);
     std::vector<std::uint8_t> old_tags = std::move(tags_);
     const std::size_t size = old.empty() ? 16 : old.size() * 2;
-    slots_.assign(size, Slot{});
-    tags_.assign(size, kEmpty);
+    slots_.clear();
+    reserve_large(slots_, size);
+    slots_.resize(size);
+    tags_.clear();
+    reserve_large(tags_, size);
+    tags_.resize(size, kEmpty);
     mask_ = size - 1;
     for (std::size_t j = 0; j < old.size(); ++j) {
       if (old_tags[j] == kEmpty) continue;

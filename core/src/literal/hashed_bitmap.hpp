@@ -3,22 +3,30 @@
 // per key set keeps a chance hit near one in 64; the owner grows it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "huge_pages.hpp"
+
 namespace textveil::literal {
 
+// Bitmaps with different odd multipliers hash a key independently.
+template <std::uint32_t Multiplier = 0x9E3779B1u>
 class HashedBitmap {
  public:
   explicit HashedBitmap(unsigned bits) { resize(bits); }
 
   unsigned bits() const noexcept { return bits_; }
   std::size_t memory_bytes() const noexcept { return words_.capacity() * sizeof(std::uint64_t); }
+  void clear() noexcept { std::fill(words_.begin(), words_.end(), 0); }
   // Clears every bit.
   void resize(unsigned bits) {
     bits_ = bits;
-    words_.assign(std::size_t{1} << (bits - 6), 0);
+    words_.clear();
+    reserve_large(words_, std::size_t{1} << (bits - 6));
+    words_.resize(std::size_t{1} << (bits - 6), 0);
   }
 
   void set(std::uint32_t key) noexcept {
@@ -29,9 +37,11 @@ class HashedBitmap {
     const std::uint32_t b = index(key);
     return (words_[b >> 6] >> (b & 63)) & 1;
   }
+  // Starts fetching the word of `key`'s bit.
+  void prefetch(std::uint32_t key) const noexcept { __builtin_prefetch(&words_[index(key) >> 6]); }
 
  private:
-  std::uint32_t index(std::uint32_t key) const noexcept { return (key * 0x9E3779B1u) >> (32 - bits_); }
+  std::uint32_t index(std::uint32_t key) const noexcept { return (key * Multiplier) >> (32 - bits_); }
 
   unsigned bits_ = 0;
   std::vector<std::uint64_t> words_;

@@ -6,8 +6,10 @@
 // gives back the input.
 #include "masking/one_off_masking.hpp"
 
+#include <memory>
 #include <string>
 
+#include "kept/kept_buffers.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
@@ -18,6 +20,9 @@
 namespace textveil::masking {
 
 namespace {
+
+// How far ahead of its look-up a value's slot is fetched.
+constexpr std::size_t kValuesAhead = 8;
 
 struct DistinctValues {
   std::vector<std::uint32_t> first_entity;     // per value, in order of first occurrence
@@ -35,6 +40,7 @@ DistinctValues distinct_values(std::string_view text, const DetectedSpans& detec
   // Most values of a text are distinct; one that repeats wastes little.
   index.reserve(entities.size());
   for (std::size_t i = 0; i < entities.size(); ++i) {
+    if (i + kValuesAhead < entities.size()) index.prefetch(entities[i + kValuesAhead].text_in(text));
     const std::string_view v = entities[i].text_in(text);
     const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
     if (added) {
@@ -68,7 +74,7 @@ StringList make_placeholders(const DetectedSpans& detected, const DistinctValues
 
 Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                                           const CustomEntities* custom_entities,
-                                                          std::size_t max_output_bytes) {
+                                                          std::size_t max_output_bytes, KeptBuffers* kept) {
   CompactAnonymizationResult result;
   if (text.empty()) return result;
 
@@ -86,7 +92,9 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   }
   DistinctValues d;
   {
-    literal::GrowingLiteralIndex index;
+    std::unique_ptr<literal::GrowingLiteralIndex> kept_index = kept ? kept->take_index(entities.size()) : nullptr;
+    if (!kept_index) kept_index = std::make_unique<literal::GrowingLiteralIndex>();
+    literal::GrowingLiteralIndex& index = *kept_index;
     d = distinct_values(text, result.detected, index);
     result.placeholders = make_placeholders(result.detected, d, labels);
 
@@ -105,8 +113,10 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
     const auto mask_gap = [&](std::string& out, std::string_view gap) {
       append_masked_gap(out, gap, known, placeholder_of);
     };
-    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap,
-                                           size_with_entities_masked(text, entities, placeholder_of_entity));
+    const std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
+    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap, size, 0,
+                                           kept ? kept->take_string(masked_room(size)) : std::string());
+    if (kept) kept->give(std::move(kept_index));
   }  // the index goes before the values are copied out
 
   std::size_t value_bytes = 0;

@@ -10,12 +10,17 @@
 #include "textveil/engine_error.hpp"
 #include "textveil/result.hpp"
 
+namespace textveil {
+class KeptBuffers;
+}
+
 namespace textveil::masking {
 
 // Fails only with OutputTooLarge: a masked text longer than
-// `max_output_bytes` is refused before it is built.
+// `max_output_bytes` is refused before it is built. `kept`, if any, lends
+// the large buffers and takes back the scratch ones.
 Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                                           const CustomEntities* custom_entities,
-                                                          std::size_t max_output_bytes);
+                                                          std::size_t max_output_bytes, KeptBuffers* kept = nullptr);
 
 }  // namespace textveil::masking
