@@ -12,6 +12,7 @@
 #include "convert.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
 
@@ -114,8 +115,8 @@ void execute(napi_env /*env*/, void* data) noexcept {
 BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
   if (call.out_of_memory) return failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
   if (call.engine_error) return failure(engine_error_to_binding(*call.engine_error));
-  if (call.kind == CallKind::Deanonymize) return write_text(env, call.restored);
-  return write_packed(env, std::move(*call.result));
+  if (call.kind == CallKind::Deanonymize) return write_owned_text(env, std::move(call.restored), call.engine.get());
+  return write_packed(env, std::move(*call.result), call.engine.get());
 }
 
 void complete(napi_env env, napi_status status, void* data) noexcept {

@@ -11,18 +11,23 @@
 #include <string>
 
 #include "errors.hpp"
+#include "external_memory.hpp"
 #include "textveil/anonymizer.hpp"
 
 namespace textveil::binding {
 
 // Shared, so that a call still running on the thread pool keeps the engine
 // whatever happens to the JavaScript object meanwhile. Its compiled
-// patterns come to a few kilobytes: unlike sessions and restorers it is
-// not told to V8 (external_memory.hpp).
+// patterns come to a few kilobytes; what V8 is told of (external_memory.hpp)
+// is the buffers it keeps for later calls (Anonymizer::kept_bytes), as the
+// sync calls leave them, and nothing once the object is collected.
 struct WrappedAnonymizer {
-  explicit WrappedAnonymizer(Anonymizer anonymizer)
-      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))) {}
+  WrappedAnonymizer(napi_env env, Anonymizer anonymizer)
+      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))), kept(env) {}
+  void report_kept() const noexcept { kept.report(engine->kept_bytes()); }
+
   const std::shared_ptr<const Anonymizer> engine;
+  mutable ExternalMemory kept;
 };
 
 // Takes ownership of `instance`, attached to `receiver` with napi_wrap.

@@ -23,6 +23,7 @@
 #include "detector_options_reader.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
@@ -64,7 +65,7 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
     auto engine = Anonymizer::create(options);
     if (!engine) return failure(engine_error_to_binding(engine.error()));
     TEXTVEIL_RETURN_IF_ERROR(
-        wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+        wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(env, std::move(engine).value())));
     return receiver;
   }
 
@@ -77,7 +78,7 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   if (!engine) return failure(engine_error_to_binding(engine.error()));
 
   TEXTVEIL_RETURN_IF_ERROR(
-      wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value())));
+      wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(env, std::move(engine).value())));
   return receiver;
 }
 
@@ -94,7 +95,9 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
   auto result = engine.anonymize_compact(call.text, custom ? &*custom : nullptr, kMaxStringBytes);
   release(call.text);  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
-  return write_packed(env, pack_result(std::move(result).value()));
+  auto written = write_packed(env, pack_result(std::move(result).value()), &engine);
+  call.instance->report_kept();
+  return written;
 }
 
 BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { return mask(env, info, false); }
@@ -110,7 +113,9 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
 
   auto restored = engine.deanonymize(call.text, std::move(mapping), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
-  return write_text(env, restored.value());
+  auto written = write_owned_text(env, std::move(restored).value(), &engine);
+  call.instance->report_kept();
+  return written;
 }
 
 napi_value construct_callback(napi_env env, napi_callback_info info) noexcept { return run_step(env, info, construct); }

@@ -10,6 +10,7 @@
 #include "release.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "owned_text.hpp"
 #include "utf16.hpp"
 
 namespace textveil::binding {
@@ -103,10 +104,9 @@ PackedResult pack_document(DocumentMaskingResult&& document) {
 // Native copies are released as soon as JavaScript holds them, so the
 // peak is not the sum of both forms. Defined, not assigned: nothing on
 // Object.prototype sees the values.
-BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
-  auto text = write_text(env, packed.text);
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed, const Anonymizer* keeper) {
+  auto text = write_owned_text(env, std::move(packed.text), keeper);
   if (!text) return text;
-  release(packed.text);
   auto values = write_text(env, packed.values.joined);
   if (!values) return values;
   release(packed.values.joined);

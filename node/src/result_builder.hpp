@@ -52,7 +52,8 @@ void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
 // each entity's string.
 PackedResult pack_document(DocumentMaskingResult&& document);
 
-// What a native masking method returns to its JavaScript wrapper.
-BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
+// What a native masking method returns to its JavaScript wrapper. The
+// masked text is written as write_owned_text writes it, for `keeper`.
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed, const Anonymizer* keeper = nullptr);
 
 }  // namespace textveil::binding

@@ -14,6 +14,7 @@
 #include "convert.hpp"
 #include "handles.hpp"
 #include "instances.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 
 namespace textveil::binding {
@@ -84,7 +85,7 @@ BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_inf
       [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
         return s.anonymize_text(text, terms, kMaxStringBytes);
       },
-      [env](std::string&& masked) { return write_text(env, masked); });
+      [env](std::string&& masked) { return write_owned_text(env, std::move(masked), nullptr); });
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
