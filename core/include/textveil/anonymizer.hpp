@@ -60,6 +60,8 @@ class Anonymizer {
   std::size_t kept_bytes() const;
 
  private:
+  // A session's calls write into the buffers its Anonymizer keeps.
+  friend class AnonymizerSession;
   explicit Anonymizer(EntityDetector detector);
   EntityDetector detector_;
   std::shared_ptr<KeptBuffers> kept_;

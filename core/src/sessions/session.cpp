@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "heap_bytes.hpp"
+#include "kept/kept_buffers.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
@@ -399,12 +400,13 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     const std::vector<EntitySpan>& entities = t.detected.entities;
     const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[base + i]].placeholder; };
     const masking::KnownValues known{s.values, t.context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
+    const std::size_t size = size_with_entities_masked(text_of(t), entities, placeholder_of_entity, t.from);
     std::string masked = mask_entities(
         text_of(t), entities, [&](std::size_t i) { return use(id_of_entity[base + i]); },
         [&](std::string& out, std::string_view gap) {
           append_masked_gap(out, gap, known, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
         },
-        size_with_entities_masked(text_of(t), entities, placeholder_of_entity, t.from), t.from);
+        size, t.from, texts.size() == 1 ? s.anonymizer->kept_->take_string(masked_room(size)) : std::string());
     if (texts.size() == 1) {
       result.anonymized_text = std::move(masked);
     } else {
