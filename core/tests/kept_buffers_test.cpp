@@ -61,23 +61,6 @@ TEST(KeptBuffers, KeepsAFewStringsWithinItsBound) {
   EXPECT_GE(large.bytes(), 200 * kMiB);
 }
 
-TEST(KeptBuffers, AnIndexComesBackEmptyForACallOfItsSize) {
-  KeptBuffers kept;
-  std::vector<std::string> values;
-  for (int i = 0; i < 100'000; ++i) values.push_back("value" + std::to_string(i));
-  auto index = std::make_unique<literal::GrowingLiteralIndex>();
-  index->reserve(values.size());
-  for (std::uint32_t i = 0; i < values.size(); ++i) index->add(values[i], i);
-  kept.give(std::move(index));
-  EXPECT_GT(kept.bytes(), 0u);
-  EXPECT_EQ(kept.take_index(1'000), nullptr);  // a small call builds its own
-  auto back = kept.take_index(values.size());
-  ASSERT_NE(back, nullptr);
-  EXPECT_TRUE(back->empty());
-  EXPECT_EQ(back->find("value7"), literal::GrowingLiteralIndex::kNoId);
-  EXPECT_EQ(kept.bytes(), 0u);
-}
-
 // What an earlier call left never shows in a later one's result.
 TEST(KeptBuffers, ARecycledTextLendsItsRoomNotItsContents) {
   auto made = Anonymizer::create(std::vector<EntityType>{EntityKind::Email});

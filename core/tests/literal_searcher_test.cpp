@@ -254,45 +254,20 @@ TEST(GrowingLiteralIndex, FirstRankedOverARangeReadsPastItsEndAndStopsAtTheBudge
   EXPECT_TRUE(index.for_each_first_ranked(other, 0, other.size(), 0, ignore));
 }
 
-TEST(GrowingLiteralIndex, AClearedIndexSearchesAsAFreshOne) {
-  std::mt19937 rng(41);
-  for (int round = 0; round < 200; ++round) {
-    const std::vector<std::string> before = distinct_words(rng, 1 + rng() % 40, "abc", round % 2 ? 1 : 4, 7);
-    const std::vector<std::string> after = distinct_words(rng, 1 + rng() % 10, "abc", round % 3 ? 4 : 1, 7);
-    GrowingLiteralIndex index;
-    for (std::uint32_t id = 0; id < before.size(); ++id) index.add(before[id], id);
-    index.clear();
-    ASSERT_TRUE(index.empty());
-    const std::vector<std::string_view> needles(after.begin(), after.end());
-    for (std::uint32_t id = 0; id < needles.size(); ++id) ASSERT_TRUE(index.add(needles[id], id));
-    for (const std::string& w : before) {
-      if (std::find(after.begin(), after.end(), w) == after.end()) ASSERT_EQ(index.find(w), GrowingLiteralIndex::kNoId);
-    }
-    const std::string text = word_over(rng, "abc", 0, 60);
-    std::vector<Hit> leftmost, first;
-    index.for_each_leftmost_longest(
-        text, [&](std::size_t id, std::size_t s, std::size_t e) { leftmost.emplace_back(id, s, e); });
-    index.for_each_first_ranked(text, 0, text.size(), SIZE_MAX,
-                                [&](std::size_t id, std::size_t s, std::size_t e) { first.emplace_back(id, s, e); });
-    ASSERT_EQ(leftmost, naive_leftmost_longest(needles, text)) << text;
-    ASSERT_EQ(first, naive_first_at_each_start(needles, text)) << text;
-  }
-}
-
 // Past some 65,000 values the filters' first bitmaps stop growing and a
-// second one takes the rest: every value is still found, before and after
-// the index is cleared and filled again.
+// second one takes the rest: every value is still found, whether the
+// filters were sized at once or rebuilt as the values came.
 TEST(GrowingLiteralIndex, ManyValuesPastTheFiltersCapAreAllFound) {
   const auto value = [](std::size_t n, char tag) {
     std::string v = std::to_string(n * 7919 % 10'000'000);
     return std::string(1, tag) + std::string(7 - v.size(), '0') + v;
   };
-  GrowingLiteralIndex index;
   for (const char tag : {'k', 'q'}) {
-    std::vector<std::string> owned;
     constexpr std::size_t kValues = 150'000;
+    std::vector<std::string> owned;
     owned.reserve(kValues);
-    index.clear();
+    GrowingLiteralIndex index;
+    if (tag == 'k') index.reserve(kValues);
     for (std::size_t n = 0; n < kValues; ++n) {
       owned.push_back(value(n, tag));
       index.add(owned.back(), static_cast<std::uint32_t>(n));

@@ -116,7 +116,7 @@ BindingResult<napi_value> settled_value(napi_env env, AsyncCall& call) {
   if (call.out_of_memory) return failure(BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)});
   if (call.engine_error) return failure(engine_error_to_binding(*call.engine_error));
   if (call.kind == CallKind::Deanonymize) return write_owned_text(env, std::move(call.restored), call.engine.get());
-  return write_packed(env, std::move(*call.result), call.engine.get());
+  return write_packed(env, std::move(*call.result));
 }
 
 void complete(napi_env env, napi_status status, void* data) noexcept {

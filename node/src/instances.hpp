@@ -19,8 +19,8 @@ namespace textveil::binding {
 // Shared, so that a call still running on the thread pool keeps the engine
 // whatever happens to the JavaScript object meanwhile. Its compiled
 // patterns come to a few kilobytes; what V8 is told of (external_memory.hpp)
-// is the buffers it keeps for later calls (Anonymizer::kept_bytes), as the
-// sync calls leave them, and nothing once the object is collected.
+// is the restored texts it keeps for later calls (Anonymizer::kept_bytes),
+// as its sync calls leave them, and nothing once the object is collected.
 struct WrappedAnonymizer {
   WrappedAnonymizer(napi_env env, Anonymizer anonymizer)
       : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))), kept(env) {}

@@ -95,9 +95,7 @@ BindingResult<napi_value> mask(napi_env env, napi_callback_info info, bool takes
   auto result = engine.anonymize_compact(call.text, custom ? &*custom : nullptr, kMaxStringBytes);
   release(call.text);  // not needed while the result is built
   if (!result) return failure(engine_error_to_binding(result.error()));
-  auto written = write_packed(env, pack_result(std::move(result).value()), &engine);
-  call.instance->report_kept();
-  return written;
+  return write_packed(env, pack_result(std::move(result).value()));
 }
 
 BindingResult<napi_value> anonymize(napi_env env, napi_callback_info info) { return mask(env, info, false); }

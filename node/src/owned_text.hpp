@@ -4,7 +4,7 @@
 // imported, so the addon still loads on every Node-API version 1 runtime):
 // V8 reads the native buffer, which is neither copied nor freed until the
 // string is collected. Otherwise the text is copied, as write_text does,
-// and its buffer goes back to `keeper` for a later call.
+// and its buffer goes back to `keeper` for a later call, if any.
 #pragma once
 
 #include <node_api.h>

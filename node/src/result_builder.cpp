@@ -104,8 +104,8 @@ PackedResult pack_document(DocumentMaskingResult&& document) {
 // Native copies are released as soon as JavaScript holds them, so the
 // peak is not the sum of both forms. Defined, not assigned: nothing on
 // Object.prototype sees the values.
-BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed, const Anonymizer* keeper) {
-  auto text = write_owned_text(env, std::move(packed.text), keeper);
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
+  auto text = write_owned_text(env, std::move(packed.text), nullptr);
   if (!text) return text;
   auto values = write_text(env, packed.values.joined);
   if (!values) return values;

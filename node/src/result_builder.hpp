@@ -53,7 +53,9 @@ void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
 PackedResult pack_document(DocumentMaskingResult&& document);
 
 // What a native masking method returns to its JavaScript wrapper. The
-// masked text is written as write_owned_text writes it, for `keeper`.
-BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed, const Anonymizer* keeper = nullptr);
+// masked text is written as write_owned_text writes it, and freed, not
+// kept, if copied: the result objects are built next, and a buffer kept
+// for later would be alive beside them.
+BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 
 }  // namespace textveil::binding

@@ -37,23 +37,6 @@ void KeptBuffers::give(std::string&& text) {
   trim();
 }
 
-std::unique_ptr<literal::GrowingLiteralIndex> KeptBuffers::take_index(std::size_t values) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (!index_ || !fits(index_->capacity(), values)) return nullptr;
-  bytes_ -= index_->memory_bytes();
-  return std::move(index_);
-}
-
-void KeptBuffers::give(std::unique_ptr<literal::GrowingLiteralIndex> index) {
-  if (!index || index->memory_bytes() < kSmallest) return;
-  index->clear();
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (index_) bytes_ -= index_->memory_bytes();
-  bytes_ += index->memory_bytes();
-  index_ = std::move(index);
-  trim();
-}
-
 std::size_t KeptBuffers::bytes() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return bytes_;
@@ -63,10 +46,6 @@ void KeptBuffers::trim() {
   while (strings_.size() > kMostStrings || (bytes_ > kMostBytes && !strings_.empty())) {
     bytes_ -= strings_.front().capacity();
     strings_.erase(strings_.begin());
-  }
-  if (bytes_ > kMostBytes && index_) {
-    bytes_ -= index_->memory_bytes();
-    index_.reset();
   }
 }
 

@@ -1,21 +1,21 @@
-// What an Anonymizer keeps between calls: the room of large buffers that
-// earlier calls are done with, so a call on a large text writes into
-// memory that is already mapped instead of paying a page fault per 4 KiB
-// of fresh memory (more than the writing itself, on some machines). Only
-// buffers of kSmallest bytes or more are kept (the allocator reuses
-// smaller ones itself), at most kMostBytes in all, so calls on small texts
-// never see it. What is kept is emptied first: no call can reach anything
-// an earlier call wrote. Shared by the calls of every thread, under a
-// mutex held only to take or give.
+// What an Anonymizer keeps between calls: the room of the large texts that
+// its callers are done with (handed back with Anonymizer::recycle), so a
+// call on a large text writes its result into memory that is already
+// mapped instead of paying a page fault per 4 KiB of fresh memory (more
+// than the writing itself, on some machines). Only texts of kSmallest
+// bytes or more are kept (the allocator reuses smaller ones itself), at
+// most kMostStrings and kMostBytes in all, so calls on small texts never
+// see it. A text is emptied before it is kept: no call can reach anything
+// an earlier call wrote. Scratch tables are not kept: held between calls,
+// they would add to the peak of every later call while JavaScript builds
+// its result. Shared by the calls of every thread, under a mutex held only
+// to take or give.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "literal/growing_literal_index.hpp"
 
 namespace textveil {
 
@@ -32,11 +32,6 @@ class KeptBuffers {
   std::string take_string(std::size_t bytes);
   void give(std::string&& text);
 
-  // An empty index with room for about `values` values, if one is kept,
-  // else null.
-  std::unique_ptr<literal::GrowingLiteralIndex> take_index(std::size_t values);
-  void give(std::unique_ptr<literal::GrowingLiteralIndex> index);
-
   std::size_t bytes() const;
 
  private:
@@ -45,7 +40,6 @@ class KeptBuffers {
 
   mutable std::mutex mutex_;
   std::vector<std::string> strings_;  // oldest first
-  std::unique_ptr<literal::GrowingLiteralIndex> index_;
   std::size_t bytes_ = 0;
 };
 

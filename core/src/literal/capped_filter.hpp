@@ -53,12 +53,6 @@ class CappedFilter {
     }
   }
 
-  // Clears every key, keeping the size.
-  void clear() noexcept {
-    first_.clear();
-    if (second_) second_->clear();
-  }
-
   void set(std::uint32_t key) noexcept {
     first_.set(key);
     if (second_) second_->set(key);

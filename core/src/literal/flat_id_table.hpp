@@ -9,7 +9,6 @@
 // tail); the caller owns whatever they point to.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,15 +47,6 @@ class FlatIdTable {
     __builtin_prefetch(&tags_[i]);
     __builtin_prefetch(&slots_[i]);
   }
-
-  // Empties the table, keeping its room. The slots' old keys stay behind
-  // their cleared tags, where no look-up reads them.
-  void clear() noexcept {
-    std::fill(tags_.begin(), tags_.end(), kEmpty);
-    count_ = 0;
-  }
-  // How many keys fit without growing.
-  std::size_t capacity() const noexcept { return slots_.size() / 4 * 3; }
 
   // Room for `count` keys in all without growing again.
   void reserve(std::size_t count) {

@@ -62,19 +62,6 @@ std::size_t GrowingLiteralIndex::memory_bytes() const noexcept {
          overflow_lengths_ * sizeof(std::uint32_t) + prefixes_.memory_bytes() + ends_.memory_bytes();
 }
 
-void GrowingLiteralIndex::clear() noexcept {
-  ids_.clear();
-  groups_.clear();
-  group_list_.clear();
-  overflow_.clear();
-  overflow_lengths_ = 0;
-  prefixes_.clear();
-  ends_.clear();
-  long_values_ = 0;
-  short_lengths_.fill(0);
-  any_short_ = false;
-}
-
 void GrowingLiteralIndex::reserve(std::size_t count) {
   ids_.reserve(ids_.size() + count);
   grow_filters(count);

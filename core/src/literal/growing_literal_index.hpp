@@ -41,11 +41,6 @@ class GrowingLiteralIndex {
 
   // Room for `count` more values without rebuilding a table or a filter.
   void reserve(std::size_t count);
-  // How many values fit without rebuilding the value table.
-  std::size_t capacity() const noexcept { return ids_.capacity(); }
-  // Forgets every value, keeping the tables' and filters' room for the
-  // next ones: none of them is reachable after.
-  void clear() noexcept;
 
   bool empty() const noexcept { return ids_.empty(); }
   std::size_t size() const noexcept { return ids_.size(); }

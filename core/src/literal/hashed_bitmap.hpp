@@ -3,7 +3,6 @@
 // per key set keeps a chance hit near one in 64; the owner grows it.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +19,6 @@ class HashedBitmap {
 
   unsigned bits() const noexcept { return bits_; }
   std::size_t memory_bytes() const noexcept { return words_.capacity() * sizeof(std::uint64_t); }
-  void clear() noexcept { std::fill(words_.begin(), words_.end(), 0); }
   // Clears every bit.
   void resize(unsigned bits) {
     bits_ = bits;

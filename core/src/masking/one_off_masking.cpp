@@ -6,7 +6,6 @@
 // gives back the input.
 #include "masking/one_off_masking.hpp"
 
-#include <memory>
 #include <string>
 
 #include "kept/kept_buffers.hpp"
@@ -92,9 +91,7 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
   }
   DistinctValues d;
   {
-    std::unique_ptr<literal::GrowingLiteralIndex> kept_index = kept ? kept->take_index(entities.size()) : nullptr;
-    if (!kept_index) kept_index = std::make_unique<literal::GrowingLiteralIndex>();
-    literal::GrowingLiteralIndex& index = *kept_index;
+    literal::GrowingLiteralIndex index;
     d = distinct_values(text, result.detected, index);
     result.placeholders = make_placeholders(result.detected, d, labels);
 
@@ -116,7 +113,6 @@ Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& 
     const std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
     result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap, size, 0,
                                            kept ? kept->take_string(masked_room(size)) : std::string());
-    if (kept) kept->give(std::move(kept_index));
   }  // the index goes before the values are copied out
 
   std::size_t value_bytes = 0;

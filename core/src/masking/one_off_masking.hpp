@@ -18,7 +18,7 @@ namespace textveil::masking {
 
 // Fails only with OutputTooLarge: a masked text longer than
 // `max_output_bytes` is refused before it is built. `kept`, if any, lends
-// the large buffers and takes back the scratch ones.
+// the buffer the masked text is written into.
 Result<CompactAnonymizationResult, EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                                           const CustomEntities* custom_entities,
                                                           std::size_t max_output_bytes, KeptBuffers* kept = nullptr);
