@@ -32,7 +32,6 @@
 #include <unordered_set>
 
 #include "detection/compiled_patterns.hpp"
-#include "huge_pages.hpp"
 #include "detection/detector_parts.hpp"
 #include "detection/match_form.hpp"
 #include "detection/match_form_cursor.hpp"
@@ -43,11 +42,6 @@
 #include "unicode/utf8.hpp"
 
 namespace textveil {
-
-namespace {
-// Texts from this size on have their entity list's room made at once.
-constexpr std::size_t kRoomAheadFrom = std::size_t{1} << 20;
-}  // namespace
 
 Result<std::string_view, EngineError> pattern_for(const EntityType& type) {
   if (const BuiltinTypeRow* row = builtin_row(type.kind())) return row->pattern;
@@ -208,10 +202,6 @@ std::optional<EngineError> EntityDetector::detect_spans_each(
     std::size_t masked_floor = 0;
 
     std::vector<EntitySpan> kept;
-    // Room for an entity every 16 bytes of a large text, more than value-
-    // dense text holds: the list is then not copied as it doubles, and room
-    // never written costs no memory.
-    if (const std::size_t bytes = text.size() - limits.from; bytes >= kRoomAheadFrom) reserve_large(kept, bytes / 16);
     std::uint64_t p = limits.from;
     for (;;) {
       std::optional<detection::Candidate> best;
