@@ -45,10 +45,6 @@ OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueO
   OnePassResult r;
   r.text = std::move(out);
   reserve_large(r.text, text.size());
-  // Room for as many values as placeholders fit in the text, so the list
-  // is not copied as it doubles; room never written costs no memory.
-  constexpr std::size_t kShortestPlaceholder = 34;
-  reserve_large(r.inserted, text.size() / kShortestPlaceholder);
   std::size_t copied = 0;
   struct Occurrence {
     std::size_t id, start, end;
