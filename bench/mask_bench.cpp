@@ -74,6 +74,8 @@ void register_input(const std::shared_ptr<Input>& input, const std::string& suff
       auto r = input->anonymizer->anonymize_compact(*input->text, nullptr, kNoOutputLimit);
       if (!r) state.SkipWithError("anonymize failed");
       benchmark::DoNotOptimize(r);
+      // As the binding does once JavaScript has the text.
+      if (r) input->anonymizer->recycle(std::move(r.value().anonymized_text));
     }
     set_counters(state, input->text->size(), input->reference());
   })->Unit(benchmark::kMillisecond);
@@ -121,6 +123,7 @@ void register_input(const std::shared_ptr<Input>& input, const std::string& suff
       state.PauseTiming();
       if (!restored || restored.value() != *input->text) state.SkipWithError("deanonymize did not give the input back");
       state.ResumeTiming();
+      if (restored) input->anonymizer->recycle(std::move(restored).value());
     }
     set_counters(state, reference.anonymized_text.size(), reference);
   })->Unit(benchmark::kMillisecond);

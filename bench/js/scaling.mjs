@@ -36,7 +36,9 @@ function measureOne(file) {
   const text = fs.readFileSync(file, 'utf8');
   const bytes = Buffer.byteLength(text);
   anonymizer.deanonymize(anonymizer.anonymize(text.slice(0, 65536)).anonymizedText, {});
-  const runs = bytes <= 4 * MiB ? 5 : bytes <= 16 * MiB ? 2 : 1;
+  // At least two: every call but a process's first finds the buffers
+  // that earlier calls left to the instance.
+  const runs = bytes <= 4 * MiB ? 5 : 2;
   let result;
   const anonymizeMs = bestOf(runs, () => {
     result = anonymizer.anonymize(text);

@@ -2,11 +2,19 @@
 // own (masking/), restoring (restoring/).
 #include <string>
 
+#include "kept/kept_buffers.hpp"
 #include "masking/one_off_masking.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "textveil/anonymizer.hpp"
 
 namespace textveil {
+
+Anonymizer::Anonymizer(EntityDetector detector)
+    : detector_(std::move(detector)), kept_(std::make_shared<KeptBuffers>()) {}
+
+void Anonymizer::recycle(std::string&& text) const { kept_->give(std::move(text)); }
+
+std::size_t Anonymizer::kept_bytes() const { return kept_->bytes(); }
 
 Result<Anonymizer, EngineError> Anonymizer::create(std::span<const EntityType> types, TermMatching matching) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto detector, EntityDetector::create(types, matching));
@@ -29,7 +37,7 @@ Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(st
                                                                               const CustomEntities* custom_entities,
                                                                               std::size_t max_output_bytes) const {
   CompactAnonymizationResult result;
-  TEXTVEIL_RETURN_IF_ERROR(masking::mask_once(detector_, text, custom_entities, max_output_bytes, result));
+  TEXTVEIL_RETURN_IF_ERROR(masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get()));
   return result;
 }
 
@@ -37,7 +45,7 @@ std::optional<EngineError> Anonymizer::anonymize_compact_into(std::string_view t
                                                               const CustomEntities* custom_entities,
                                                               std::size_t max_output_bytes,
                                                               CompactAnonymizationResult& result) const {
-  return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result);
+  return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get());
 }
 
 AnonymizationResult CompactAnonymizationResult::expanded() && {
@@ -64,7 +72,7 @@ std::string Anonymizer::deanonymize(std::string_view text, std::span<const Mappi
 Result<std::string, EngineError> Anonymizer::deanonymize(std::string_view text, Mapping&& mapping,
                                                          std::size_t max_output_bytes) const {
   auto restored = restoring::CompiledKeys(std::move(mapping), restoring::CompiledKeys::Use::Restore)
-                      .restore(text, max_output_bytes);
+                      .restore(text, max_output_bytes, ValueEscape::None, kept_->take_string(text.size()));
   if (!restored) return failure(output_too_large(max_output_bytes));
   return std::move(*restored);
 }

@@ -254,5 +254,37 @@ TEST(GrowingLiteralIndex, FirstRankedOverARangeReadsPastItsEndAndStopsAtTheBudge
   EXPECT_TRUE(index.for_each_first_ranked(other, 0, other.size(), 0, ignore));
 }
 
+// Past some 65,000 values the filters' first bitmaps stop growing and a
+// second one takes the rest: every value is still found, whether the
+// filters were sized at once or rebuilt as the values came.
+TEST(GrowingLiteralIndex, ManyValuesPastTheFiltersCapAreAllFound) {
+  const auto value = [](std::size_t n, char tag) {
+    std::string v = std::to_string(n * 7919 % 10'000'000);
+    return std::string(1, tag) + std::string(7 - v.size(), '0') + v;
+  };
+  for (const char tag : {'k', 'q'}) {
+    constexpr std::size_t kValues = 150'000;
+    std::vector<std::string> owned;
+    owned.reserve(kValues);
+    GrowingLiteralIndex index;
+    if (tag == 'k') index.reserve(kValues);
+    for (std::size_t n = 0; n < kValues; ++n) {
+      owned.push_back(value(n, tag));
+      index.add(owned.back(), static_cast<std::uint32_t>(n));
+    }
+    std::string text;
+    std::vector<Hit> planted;
+    for (std::size_t n = 0; n < kValues; n += 97) {
+      text += " x" + value(n + kValues, tag) + "|";  // not a value: beyond those added
+      planted.emplace_back(n, text.size(), text.size() + 8);
+      text += value(n, tag) + ";";
+    }
+    std::vector<Hit> found;
+    index.for_each_leftmost_longest(
+        text, [&](std::size_t id, std::size_t s, std::size_t e) { found.emplace_back(id, s, e); });
+    ASSERT_EQ(found, planted) << tag;
+  }
+}
+
 }  // namespace
 }  // namespace textveil::literal

@@ -14,6 +14,7 @@
 #include "instances.hpp"
 #include "joined_mapping.hpp"
 #include "masking_buffers.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/thread_scratch.hpp"
@@ -124,7 +125,7 @@ MaybeBindingError settle(napi_env env, AsyncCall& call) {
   if (call.out_of_memory) return BindingError{BindingStatus::GenericFailure, std::string(kOutOfMemory)};
   if (call.engine_error) return engine_error_to_binding(*call.engine_error);
   if (call.kind == CallKind::Deanonymize) {
-    auto text = write_text(env, call.restored);
+    auto text = write_owned_text(env, std::move(call.restored), call.engine.get());
     if (!text) return std::move(text).error();
     call_settler(env, call.resolve, text.value());
     return std::nullopt;

@@ -18,18 +18,22 @@ namespace textveil::binding {
 
 // Shared, so that a call still running on the thread pool keeps the engine
 // whatever happens to the JavaScript object meanwhile. Its compiled
-// patterns come to a few kilobytes and are not told to V8; the caches the
-// pools of its lazily built patterns keep are (external_memory.hpp), after
-// each call.
+// patterns come to a few kilobytes and are not told to V8; what is
+// (external_memory.hpp) is the caches the pools of its lazily built
+// patterns keep, after each call, and the large texts it keeps for later
+// calls (Anonymizer::kept_bytes), as its sync calls leave them; nothing
+// once the object is collected.
 struct WrappedAnonymizer {
   WrappedAnonymizer(Anonymizer anonymizer, napi_env env)
-      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))), pooled_caches(env) {}
+      : engine(std::make_shared<const Anonymizer>(std::move(anonymizer))), pooled_caches(env), kept(env) {}
   const std::shared_ptr<const Anonymizer> engine;
 
   void report_pooled_caches() const noexcept { pooled_caches.report(engine->pooled_cache_bytes()); }
+  void report_kept() const noexcept { kept.report(engine->kept_bytes()); }
 
  private:
   mutable ExternalMemory pooled_caches;
+  mutable ExternalMemory kept;
 };
 
 // Takes ownership of `instance`, attached to `receiver` with napi_wrap.

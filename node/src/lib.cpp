@@ -25,6 +25,7 @@
 #include "instances.hpp"
 #include "joined_mapping.hpp"
 #include "masking_buffers.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
@@ -120,7 +121,9 @@ BindingResult<napi_value> deanonymize(napi_env env, napi_callback_info info) {
 
   auto restored = engine.deanonymize(call.text, std::move(mapping), kMaxStringBytes);
   if (!restored) return failure(engine_error_to_binding(restored.error()));
-  return write_text(env, restored.value());
+  auto written = write_owned_text(env, std::move(restored).value(), &engine);
+  call.instance->report_kept();
+  return written;
 }
 
 napi_value construct_callback(napi_env env, napi_callback_info info) noexcept { return run_step(env, info, construct); }

@@ -10,6 +10,7 @@
 #include "release.hpp"
 #include "checked_call.hpp"
 #include "convert.hpp"
+#include "owned_text.hpp"
 #include "utf16.hpp"
 
 namespace textveil::binding {
@@ -118,9 +119,8 @@ PackedResult pack_document(DocumentMaskingResult&& document) {
 // peak is not the sum of both forms. Defined, not assigned: nothing on
 // Object.prototype sees the values.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed) {
-  auto text = write_text(env, packed.text);
+  auto text = write_owned_text(env, std::move(packed.text), nullptr);
   if (!text) return text;
-  release(packed.text);
   auto values = write_text(env, packed.values.joined);
   if (!values) return values;
   release(packed.values.joined);
@@ -153,8 +153,12 @@ void release_above(T& part, std::size_t keep_up_to) noexcept {
 
 BindingResult<napi_value> hand_packed(napi_env env, napi_value function, PackedResult& packed, std::size_t keep_up_to) {
   std::array<napi_value, 4> parts{};
-  TEXTVEIL_ASSIGN_OR_RETURN(parts[0], write_text(env, packed.text));
-  release_above(packed.text, keep_up_to);
+  // A large masked text is not kept: written as write_owned_text writes it.
+  if (packed.text.capacity() > keep_up_to) {
+    TEXTVEIL_ASSIGN_OR_RETURN(parts[0], write_owned_text(env, std::move(packed.text), nullptr));
+  } else {
+    TEXTVEIL_ASSIGN_OR_RETURN(parts[0], write_text(env, packed.text));
+  }
   TEXTVEIL_ASSIGN_OR_RETURN(parts[1], write_text(env, packed.values.joined));
   release_above(packed.values.joined, keep_up_to);
   TEXTVEIL_ASSIGN_OR_RETURN(parts[2], write_text(env, packed.keys.joined));

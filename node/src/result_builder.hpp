@@ -63,13 +63,17 @@ void append_string_ends(std::vector<std::uint32_t>& meta, std::string_view text,
 PackedResult pack_document(DocumentMaskingResult&& document);
 
 // What a native method returns to its JavaScript wrapper: the packed
-// object, its properties defined here.
+// object, its properties defined here. The masked text is written as
+// write_owned_text writes it, and freed, not kept, if copied: the result
+// objects are built next, and a buffer kept for later would be alive
+// beside them.
 BindingResult<napi_value> write_packed(napi_env env, PackedResult&& packed);
 
 // What `function(text, values, keys, meta)` returns (the packed object,
 // for the masking methods). Each native part is freed once JavaScript
 // holds it, unless its capacity is at most `keep_up_to`: a call's buffers
-// kept for the next call stay, a large result never lives twice over.
+// kept for the next call stay, a large result never lives twice over (a
+// large masked text is written as write_packed writes it).
 BindingResult<napi_value> hand_packed(napi_env env, napi_value function, PackedResult& packed, std::size_t keep_up_to);
 
 }  // namespace textveil::binding

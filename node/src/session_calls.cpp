@@ -15,6 +15,7 @@
 #include "handles.hpp"
 #include "instances.hpp"
 #include "joined_mapping.hpp"
+#include "owned_text.hpp"
 #include "result_builder.hpp"
 
 namespace textveil::binding {
@@ -91,7 +92,7 @@ BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_inf
       [](AnonymizerSession& s, std::string_view text, const CustomEntities* terms) {
         return s.anonymize_text(text, terms, kMaxStringBytes);
       },
-      [env](std::string&& masked, const CallFrame&) { return write_text(env, masked); });
+      [env](std::string&& masked, const CallFrame&) { return write_owned_text(env, std::move(masked), nullptr); });
 }
 
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "textveil/result.hpp"
 
 namespace textveil {
+
+class KeptBuffers;
 
 class Anonymizer {
  public:
@@ -58,9 +61,21 @@ class Anonymizer {
 
   const EntityDetector& detector() const noexcept { return detector_; }
 
+  // Hands back a text a call returned (masked or restored) once the caller
+  // is done with it: its room, never its contents, serves a later call on
+  // a large text instead of fresh memory. Optional; any thread.
+  void recycle(std::string&& text) const;
+  // The memory kept so, and by the calls themselves, for later calls: at
+  // most 256 MiB, in buffers of 1 MiB or more, freed with the Anonymizer
+  // (and its copies, which share it).
+  std::size_t kept_bytes() const;
+
  private:
-  explicit Anonymizer(EntityDetector detector) : detector_(std::move(detector)) {}
+  // A session's calls write into the buffers its Anonymizer keeps.
+  friend class AnonymizerSession;
+  explicit Anonymizer(EntityDetector detector);
   EntityDetector detector_;
+  std::shared_ptr<KeptBuffers> kept_;
 };
 
 // The restore rule on its own, usable without an Anonymizer.

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "huge_pages.hpp"
+
 namespace textveil::literal {
 
 template <class Key, class Hash, class Equal>
@@ -97,8 +99,12 @@ class FlatIdTable {
     std::vector<Slot> old = std::move(slots_);
     std::vector<std::uint8_t> old_tags = std::move(tags_);
     const std::size_t size = old.empty() ? 16 : old.size() * 2;
-    slots_.assign(size, Slot{});
-    tags_.assign(size, kEmpty);
+    slots_.clear();
+    reserve_large(slots_, size);
+    slots_.resize(size);
+    tags_.clear();
+    reserve_large(tags_, size);
+    tags_.resize(size, kEmpty);
     mask_ = size - 1;
     for (std::size_t j = 0; j < old.size(); ++j) {
       if (old_tags[j] == kEmpty) continue;

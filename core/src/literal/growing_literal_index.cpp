@@ -62,17 +62,6 @@ std::size_t GrowingLiteralIndex::memory_bytes() const noexcept {
          overflow_lengths_ * sizeof(std::uint32_t) + prefixes_.memory_bytes() + ends_.memory_bytes();
 }
 
-namespace {
-
-// Bits for about 64 per key, at least `now`.
-unsigned filter_bits(std::size_t keys, unsigned now, unsigned most) {
-  unsigned bits = now;
-  while (bits < most && keys * 64 > (std::size_t{1} << bits)) ++bits;
-  return bits;
-}
-
-}  // namespace
-
 void GrowingLiteralIndex::reserve(std::size_t count) {
   ids_.reserve(ids_.size() + count);
   grow_filters(count);
@@ -81,14 +70,12 @@ void GrowingLiteralIndex::reserve(std::size_t count) {
 // Each filter is rebuilt at the size its keys (and `more_values` to come)
 // call for; the prefixes are at most one a value.
 void GrowingLiteralIndex::grow_filters(std::size_t more_values) {
-  const unsigned prefix_bits = filter_bits(group_list_.size() + more_values, prefixes_.bits(), kMaxBits);
-  if (prefix_bits != prefixes_.bits()) {
-    prefixes_.resize(prefix_bits);
+  if (const std::size_t keys = group_list_.size() + more_values; prefixes_.outgrown_by(keys)) {
+    prefixes_.resize_for(keys);
     groups_.for_each_key([this](std::uint32_t prefix) { prefixes_.set(prefix); });
   }
-  const unsigned end_bits = filter_bits(long_values_ + more_values, ends_.bits(), kMaxBits);
-  if (end_bits != ends_.bits()) {
-    ends_.resize(end_bits);
+  if (const std::size_t keys = long_values_ + more_values; ends_.outgrown_by(keys)) {
+    ends_.resize_for(keys);
     ids_.for_each_key([this](std::string_view v) {
       if (v.size() >= kPrefix) ends_.set(end_key(v.data(), v.size()));
     });

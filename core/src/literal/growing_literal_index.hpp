@@ -2,14 +2,15 @@
 // session has seen (leftmost-longest), or a deny list (the first-listed
 // term at each start). Adding a value costs O(1) amortised and a search
 // O(text + matches), whatever the number of values, since nothing is
-// rebuilt per search. A bitmap of hashed four-byte prefixes (doubled as
+// rebuilt per search. A filter of hashed four-byte prefixes (doubled as
 // values come, so it stays sparse) rejects almost every position, four
 // positions from one 8-byte load; at a position that passes, unless the
 // byte after the prefix is one that no value with that prefix has, each
-// length the values with that prefix come in is tried against a second bitmap,
-// of each value's last four bytes and length, and only then is the value
-// hashed and looked up. Values under four bytes (custom terms) are checked
-// by their first byte.
+// length the values with that prefix come in is tried against a second
+// filter, of each value's last four bytes and length, and only
+// then is the value hashed and looked up. Each filter's first bitmap stays
+// cache-sized however many values there are (capped_filter.hpp). Values
+// under four bytes (custom terms) are checked by their first byte.
 #pragma once
 
 #include <array>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "literal/flat_id_table.hpp"
-#include "literal/hashed_bitmap.hpp"
+#include "literal/capped_filter.hpp"
 
 namespace textveil::literal {
 
@@ -49,6 +50,14 @@ class GrowingLiteralIndex {
 
   // The id `value` was added with, or kNoId.
   std::uint32_t find(std::string_view value) const { return ids_.find(value); }
+
+  // Starts fetching what find or find_or_add of `value` reads first: its
+  // table slot and its end-key bit. With many values each is a cache miss;
+  // a loop over values that asks a few ahead waits for them together.
+  void prefetch(std::string_view value) const noexcept {
+    ids_.prefetch(value);
+    if (value.size() >= kPrefix) ends_.prefetch(end_key(value.data(), value.size()));
+  }
 
   // f(id, start, end) for the leftmost-longest occurrences.
   template <class F>
@@ -107,8 +116,6 @@ class GrowingLiteralIndex {
   // A start that passes the first filter costs about four lengths tried:
   // the scan stops there, and the prefix's group is looked up.
   static constexpr std::size_t kStartWork = 4;
-  static constexpr unsigned kMinBits = 10;
-  static constexpr unsigned kMaxBits = 27;  // 16 MiB a filter
 
   static std::uint32_t prefix_at(const char* p) noexcept {
     std::uint32_t v;
@@ -226,10 +233,10 @@ class GrowingLiteralIndex {
   std::vector<std::vector<std::uint32_t>> overflow_;
   std::size_t overflow_lengths_ = 0;  // in all of overflow_, so its size needs no walk
   // Set for the first four bytes of every value of four bytes or more, and
-  // for its last four with its length: a position passes the first at one
-  // load, a length the second at another, before the value is hashed.
-  HashedBitmap prefixes_{kMinBits};
-  HashedBitmap ends_{kMinBits};
+  // for its end key: a position passes the first at a load or two, a
+  // length the second likewise, before the value is hashed.
+  CappedFilter prefixes_;
+  CappedFilter ends_;
   std::size_t long_values_ = 0;
   // Bit k set: a value of k bytes (k < 4) starts with this byte.
   std::array<std::uint8_t, 256> short_lengths_{};

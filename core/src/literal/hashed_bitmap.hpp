@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "huge_pages.hpp"
+
 namespace textveil::literal {
 
+// Bitmaps with different odd multipliers hash a key independently.
+template <std::uint32_t Multiplier = 0x9E3779B1u>
 class HashedBitmap {
  public:
   explicit HashedBitmap(unsigned bits) { resize(bits); }
@@ -18,7 +22,9 @@ class HashedBitmap {
   // Clears every bit.
   void resize(unsigned bits) {
     bits_ = bits;
-    words_.assign(std::size_t{1} << (bits - 6), 0);
+    words_.clear();
+    reserve_large(words_, std::size_t{1} << (bits - 6));
+    words_.resize(std::size_t{1} << (bits - 6), 0);
   }
 
   void set(std::uint32_t key) noexcept {
@@ -29,9 +35,11 @@ class HashedBitmap {
     const std::uint32_t b = index(key);
     return (words_[b >> 6] >> (b & 63)) & 1;
   }
+  // Starts fetching the word of `key`'s bit.
+  void prefetch(std::uint32_t key) const noexcept { __builtin_prefetch(&words_[index(key) >> 6]); }
 
  private:
-  std::uint32_t index(std::uint32_t key) const noexcept { return (key * 0x9E3779B1u) >> (32 - bits_); }
+  std::uint32_t index(std::uint32_t key) const noexcept { return (key * Multiplier) >> (32 - bits_); }
 
   unsigned bits_ = 0;
   std::vector<std::uint64_t> words_;

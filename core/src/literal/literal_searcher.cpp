@@ -45,10 +45,18 @@ LiteralSearcher::LiteralSearcher(std::span<const std::string_view> needles, Ques
 }
 
 bool LiteralSearcher::try_placeholder_keys() {
-  if (!std::all_of(needles_.begin(), needles_.end(), PlaceholderKeys::has_digit_label_shape)) return false;
+  // Most key sets that are not placeholders show it at once, before room
+  // is made for them all.
+  if (!needles_.empty() && !PlaceholderKeys::has_digit_label_shape(needles_[0])) return false;
   shaped_ = std::make_unique<PlaceholderKeys>();
+  shaped_->reserve(needles_.size());
+  // Each key's bytes, then its slot, are fetched ahead of its add.
+  constexpr std::size_t kSlotAhead = 8;
+  constexpr std::size_t kBytesAhead = 2 * kSlotAhead;
   for (std::uint32_t id = 0; id < needles_.size(); ++id) {
-    if (!shaped_->add(needles_[id], id)) {
+    if (id + kBytesAhead < needles_.size()) __builtin_prefetch(needles_[id + kBytesAhead].data());
+    if (id + kSlotAhead < needles_.size()) shaped_->prefetch(needles_[id + kSlotAhead]);
+    if (!PlaceholderKeys::has_digit_label_shape(needles_[id]) || !shaped_->add(needles_[id], id)) {
       shaped_.reset();
       return false;
     }

@@ -113,9 +113,8 @@ std::size_t PlaceholderKeys::memory_bytes() const noexcept {
   return ids_.memory_bytes() + heap_bytes(labels_) + label_bytes_ + heap_bytes(label_of_);
 }
 
-std::uint32_t PlaceholderKeys::key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
-                                             std::size_t not_before) const noexcept {
-  const std::uint32_t id = ids_.find(tail);
+std::uint32_t PlaceholderKeys::key_before(std::string_view text, std::size_t underscore, std::uint32_t id,
+                                          std::size_t not_before) const noexcept {
   if (id == kNoKey) return kNoKey;
   // The few labels stay in cache; the key itself would be a miss of its own.
   const std::string& label = labels_[label_of_[id]];

@@ -49,6 +49,17 @@ class PlaceholderKeys {
   // Returns false, adding nothing, when another key already has its tail:
   // the set then no longer has the properties above.
   bool add(std::string_view key, std::uint32_t id);
+  // Room for `count` more keys without growing the table.
+  void reserve(std::size_t count) {
+    ids_.reserve(ids_.size() + count);
+    label_of_.reserve(label_of_.size() + count);
+  }
+  // Starts fetching the table slot add(key) writes: a loop adding many
+  // keys asks a few ahead, so their cache misses overlap.
+  void prefetch(std::string_view key) const noexcept {
+    Tail tail;
+    if (key.size() >= kHexLength && read_tail(key.data() + key.size() - kHexLength, tail)) ids_.prefetch(tail);
+  }
 
   std::size_t size() const noexcept { return ids_.size(); }
   std::size_t memory_bytes() const noexcept;
@@ -92,8 +103,15 @@ class PlaceholderKeys {
           ++u;
         }
       }
+      // The slots, fetched above, give the ids; each id's label entry is
+      // fetched before any is read.
+      std::array<std::uint32_t, kBatch> ids;
       for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t id = key_with_tail(text, separators[k], tails[k], not_before);
+        ids[k] = ids_.find(tails[k]);
+        if (ids[k] != kNoKey) __builtin_prefetch(&label_of_[ids[k]]);
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t id = key_before(text, separators[k], ids[k], not_before);
         if (id == kNoKey) continue;
         const std::size_t end = separators[k] + 1 + kHexLength;
         f(id, separators[k] - labels_[label_of_[id]].size(), end);
@@ -133,11 +151,11 @@ class PlaceholderKeys {
     return !label.empty() && label[0] >= '0' && label[0] <= '9';
   }
   void add_label(std::string_view label);
-  // The key whose separator is text[underscore] and whose digits read as
-  // `tail`, if its label stands before it and starts no earlier than
-  // `not_before`.
-  std::uint32_t key_with_tail(std::string_view text, std::size_t underscore, const Tail& tail,
-                              std::size_t not_before) const noexcept;
+  // Key `id` (kNoKey: none has the tail), whose separator is
+  // text[underscore], if its label stands before it and starts no earlier
+  // than `not_before`.
+  std::uint32_t key_before(std::string_view text, std::size_t underscore, std::uint32_t id,
+                           std::size_t not_before) const noexcept;
 
   FlatIdTable<Tail, TailHash, std::equal_to<Tail>> ids_;
   std::vector<std::string> labels_;      // distinct, few

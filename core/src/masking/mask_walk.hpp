@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "huge_pages.hpp"
 #include "textveil/detector.hpp"
 
 namespace textveil {
@@ -26,15 +27,19 @@ std::size_t size_with_entities_masked(std::string_view text, const Entities& ent
   return size;
 }
 
+// The room reserved for a masked text of `expected_size`: a little more,
+// for known values between entities.
+inline std::size_t masked_room(std::size_t expected_size) noexcept { return expected_size + expected_size / 64; }
+
 // `placeholder_of_entity(i)` names entity i's placeholder; `mask_gap(out,
 // gap)` appends a gap with its known values replaced. `expected_size`
 // (size_with_entities_masked) is reserved at once: growing by doubling
-// would hold the old and the new buffer together at the peak.
+// would hold the old and the new buffer together at the peak. `out`: an
+// empty buffer to write into, its room kept from an earlier call.
 template <class Entities, class PlaceholderOfEntity, class MaskGap>
 std::string mask_entities(std::string_view text, const Entities& entities, PlaceholderOfEntity&& placeholder_of_entity,
-                          MaskGap&& mask_gap, std::size_t expected_size, std::size_t from = 0) {
-  std::string out;
-  out.reserve(expected_size + expected_size / 64);
+                          MaskGap&& mask_gap, std::size_t expected_size, std::size_t from = 0, std::string out = {}) {
+  reserve_large(out, masked_room(expected_size));
   std::size_t pos = from;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const auto& e = entities[i];

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "heap_bytes.hpp"
+#include "kept/kept_buffers.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
@@ -20,6 +21,9 @@
 namespace textveil::masking {
 
 namespace {
+
+// How far ahead of its look-up a value's slot is fetched.
+constexpr std::size_t kValuesAhead = 8;
 
 // Kept by the thread for its next call (textveil/thread_scratch.hpp).
 struct DistinctValues {
@@ -46,6 +50,7 @@ void distinct_values(std::string_view text, const DetectedSpans& detected, liter
   // Most values of a text are distinct; one that repeats wastes little.
   index.reserve(entities.size());
   for (std::size_t i = 0; i < entities.size(); ++i) {
+    if (i + kValuesAhead < entities.size()) index.prefetch(entities[i + kValuesAhead].text_in(text));
     const std::string_view v = entities[i].text_in(text);
     const auto [value, added] = index.find_or_add(v, static_cast<std::uint32_t>(d.first_entity.size()));
     if (added) {
@@ -77,7 +82,7 @@ void make_placeholders(const DetectedSpans& detected, const DistinctValues& d, P
 
 std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                      const CustomEntities* custom_entities, std::size_t max_output_bytes,
-                                     CompactAnonymizationResult& result) {
+                                     CompactAnonymizationResult& result, KeptBuffers* kept) {
   result.clear();
   if (text.empty()) return std::nullopt;
 
@@ -116,8 +121,13 @@ std::optional<EngineError> mask_once(const EntityDetector& detector, std::string
     const auto mask_gap = [&](std::string& out, std::string_view gap) {
       append_masked_gap(out, gap, known, placeholder_of);
     };
-    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap,
-                                           size_with_entities_masked(text, entities, placeholder_of_entity));
+    const std::size_t size = size_with_entities_masked(text, entities, placeholder_of_entity);
+    // A large text goes into room the instance kept; a small one into the
+    // capacity the thread's result already has.
+    std::string room = kept != nullptr && masked_room(size) >= KeptBuffers::kSmallest
+                           ? kept->take_string(masked_room(size))
+                           : std::move(result.anonymized_text);
+    result.anonymized_text = mask_entities(text, entities, placeholder_of_entity, mask_gap, size, 0, std::move(room));
   }  // the index goes before the values are copied out
 
   std::size_t value_bytes = 0;

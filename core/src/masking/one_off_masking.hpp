@@ -11,13 +11,18 @@
 #include "textveil/engine_error.hpp"
 #include "textveil/result.hpp"
 
+namespace textveil {
+class KeptBuffers;
+}
+
 namespace textveil::masking {
 
 // Into `result`, emptied first, reusing its capacity. Fails only with
 // OutputTooLarge: a masked text longer than `max_output_bytes` is refused
-// before it is built.
+// before it is built. `kept`, if any, lends the buffer a large masked text
+// is written into.
 std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                      const CustomEntities* custom_entities, std::size_t max_output_bytes,
-                                     CompactAnonymizationResult& result);
+                                     CompactAnonymizationResult& result, KeptBuffers* kept = nullptr);
 
 }  // namespace textveil::masking

@@ -79,11 +79,22 @@ bool CompiledKeys::one_pass_possible_in(std::string_view text) const {
   return one_pass_possible_ || (shaped_ && shaped_->one_pass_holds_in(text));
 }
 
-OnePassResult CompiledKeys::restore_once(std::string_view text, ValueEscape escape) const {
+namespace {
+
+struct EntryValues {
+  const std::vector<MappingEntry>& entries;
+  std::string_view operator()(std::size_t id) const { return entries[id].value; }
+  void prefetch(std::size_t id) const noexcept { __builtin_prefetch(&entries[id].value); }
+};
+
+}  // namespace
+
+OnePassResult CompiledKeys::restore_once(std::string_view text, ValueEscape escape, std::string out) const {
   if (entries_.empty()) return OnePassResult{std::string(text), {}, true};
-  const auto value_of = [this](std::size_t id) -> std::string_view { return entries_[id].value; };
+  const EntryValues value_of{entries_};
   return with_value_writer(escape, [&](const auto& writer) {
-    return searcher_->visit([&](const auto& keys) { return restoring::restore_once(text, keys, value_of, writer); });
+    return searcher_->visit(
+        [&](const auto& keys) { return restoring::restore_once(text, keys, value_of, writer, std::move(out)); });
   });
 }
 
@@ -142,7 +153,7 @@ std::optional<std::string> restore_by_length_within(std::string_view text, std::
       for (const MappingEntry* e : group) entries.push_back(*e);
       const restoring::CompiledKeys keys(std::move(entries), restoring::CompiledKeys::Use::Restore);
       if (keys.one_pass_possible_in(working) && keys.restored_size_once(working, limit, ValueEscape::None) <= limit) {
-        restoring::OnePassResult r = keys.restore_once(working, ValueEscape::None);
+        restoring::OnePassResult r = keys.restore_once(working, ValueEscape::None, {});
         if (r.exact) next = std::move(r.text);
       }
     }

@@ -32,7 +32,7 @@ class CompiledKeys final : public RestoreKeys {
 
   bool one_pass_possible() const override { return one_pass_possible_; }
   bool one_pass_possible_in(std::string_view text) const override;
-  OnePassResult restore_once(std::string_view text, ValueEscape escape) const override;
+  OnePassResult restore_once(std::string_view text, ValueEscape escape, std::string out) const override;
   std::size_t restored_size_once(std::string_view text, std::size_t limit, ValueEscape escape) const override;
   std::optional<std::string> restore_by_rule(std::string_view text, std::size_t limit,
                                              ValueEscape escape) const override;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "huge_pages.hpp"
 
 namespace textveil::restoring {
 
@@ -29,18 +32,47 @@ struct OnePassResult {
 // `value_of(id)` gives the value of key `id`, which `writer` writes in its
 // place (restoring/value_writer.hpp). The key set must not overlap
 // (keys.keys_overlap() false).
+// A value_of that can start fetching a value before it is asked for it.
+template <class ValueOf>
+concept PrefetchingValues = requires(const ValueOf& v, std::size_t id) {
+  v.prefetch(id);
+};
+
+// `out`: an empty buffer to write into.
 template <class Keys, class ValueOf, class Writer>
-OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueOf& value_of, const Writer& writer) {
+OnePassResult restore_once(std::string_view text, const Keys& keys, const ValueOf& value_of, const Writer& writer,
+                           std::string out = {}) {
   OnePassResult r;
-  r.text.reserve(text.size());
+  r.text = std::move(out);
+  reserve_large(r.text, text.size());
   std::size_t copied = 0;
-  keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
-    r.text.append(text, copied, s - copied);
+  struct Occurrence {
+    std::size_t id, start, end;
+  };
+  const auto write = [&](const Occurrence& o) {
+    r.text.append(text, copied, o.start - copied);
     const std::size_t at = r.text.size();
-    writer.append(r.text, value_of(id));
-    r.inserted.push_back(InsertedValue{s, e, at, r.text.size()});
-    copied = e;
+    writer.append(r.text, value_of(o.id));
+    r.inserted.push_back(InsertedValue{o.start, o.end, at, r.text.size()});
+    copied = o.end;
+  };
+  // With many keys each value is a cache miss of its own: it is fetched
+  // when its key is found and written kAhead keys later, so the misses
+  // overlap. Occurrences come in text order and are written in it.
+  constexpr std::size_t kAhead = 8;
+  std::array<Occurrence, kAhead> pending;
+  std::size_t found = 0;
+  keys.leftmost_longest(text, [&](std::size_t id, std::size_t s, std::size_t e) {
+    if constexpr (PrefetchingValues<ValueOf>) {
+      value_of.prefetch(id);
+      Occurrence& slot = pending[found++ % kAhead];
+      if (found > kAhead) write(slot);
+      slot = Occurrence{id, s, e};
+    } else {
+      write(Occurrence{id, s, e});
+    }
   });
+  for (std::size_t i = found > kAhead ? found - kAhead : 0; i < found; ++i) write(pending[i % kAhead]);
   r.text.append(text, copied);
   if (r.inserted.empty()) return r;
 

@@ -26,8 +26,9 @@ class RestoreKeys {
   // (placeholders whose labels hold digits).
   virtual bool one_pass_possible_in(std::string_view text) const = 0;
 
-  // The one pass; only where one_pass_possible_in(text).
-  virtual OnePassResult restore_once(std::string_view text, ValueEscape escape) const = 0;
+  // The one pass; only where one_pass_possible_in(text). `out`: an empty
+  // buffer to write into.
+  virtual OnePassResult restore_once(std::string_view text, ValueEscape escape, std::string out) const = 0;
 
   // The size restore_once(text, escape) would have: cheap when a bound
   // shows it cannot pass `limit` (then the bound), else one counting pass.
@@ -38,10 +39,10 @@ class RestoreKeys {
   // found before it is built. A one pass longer than the limit may still
   // be inexact, and the rule's own text shorter: then the rule decides,
   // step by step.
-  std::optional<std::string> restore(std::string_view text, std::size_t limit,
-                                     ValueEscape escape = ValueEscape::None) const {
+  std::optional<std::string> restore(std::string_view text, std::size_t limit, ValueEscape escape = ValueEscape::None,
+                                     std::string out = {}) const {
     if (one_pass_possible_in(text) && restored_size_once(text, limit, escape) <= limit) {
-      OnePassResult r = restore_once(text, escape);
+      OnePassResult r = restore_once(text, escape, std::move(out));
       if (r.exact) return std::move(r.text);
     }
     return restore_by_rule(text, limit, escape);

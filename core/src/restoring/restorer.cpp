@@ -76,7 +76,7 @@ Result<std::string, EngineError> Restorer::drain(bool final) {
     hold_all_ = true;
     return final ? restore_all(pending_) : std::string();
   }
-  restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h), escape_);
+  restoring::OnePassResult r = keys_->restore_once(pending.substr(0, h), escape_, {});
   if (!r.exact) {
     hold_all_ = true;
     return final ? restore_all(pending_) : std::string();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "heap_bytes.hpp"
+#include "kept/kept_buffers.hpp"
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
@@ -27,6 +28,8 @@ namespace textveil {
 
 namespace {
 constexpr std::size_t kMostReservedAhead = std::size_t{1} << 16;
+// How far ahead of its look-up a value's slot is fetched.
+constexpr std::size_t kValuesAhead = 8;
 }  // namespace
 
 // A key and its value, kept in the session's arena.
@@ -150,11 +153,17 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
                       : compiled_keys().one_pass_possible_in(text);
   }
 
-  restoring::OnePassResult restore_once(std::string_view text, ValueEscape escape) const override {
-    if (!all_shaped) return compiled_keys().restore_once(text, escape);
-    const auto value = [this](std::size_t id) { return value_of(id); };
+  struct Values {
+    const State& state;
+    std::string_view operator()(std::size_t id) const { return state.value_of(id); }
+    void prefetch(std::size_t id) const noexcept { __builtin_prefetch(&state.entries[id]); }
+  };
+
+  restoring::OnePassResult restore_once(std::string_view text, ValueEscape escape, std::string out) const override {
+    if (!all_shaped) return compiled_keys().restore_once(text, escape, std::move(out));
+    const Values value{*this};
     return restoring::with_value_writer(escape, [&](const auto& writer) {
-      return restoring::restore_once(text, literal::ShapeKeys{shaped}, value, writer);
+      return restoring::restore_once(text, literal::ShapeKeys{shaped}, value, writer, std::move(out));
     });
   }
 
@@ -313,8 +322,10 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   id_of_entity.reserve(entity_count);
   std::size_t unknown = 0;
   for (const TextToMask& t : texts) {
-    for (const EntitySpan& e : t.detected.entities) {
-      id_of_entity.push_back(s.values.find(e.text_in(text_of(t))));
+    const std::vector<EntitySpan>& entities = t.detected.entities;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      if (i + kValuesAhead < entities.size()) s.values.prefetch(entities[i + kValuesAhead].text_in(text_of(t)));
+      id_of_entity.push_back(s.values.find(entities[i].text_in(text_of(t))));
       if (id_of_entity.back() == literal::GrowingLiteralIndex::kNoId) ++unknown;
     }
   }
@@ -322,12 +333,19 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     // Room for the new values, counting repeats only up to a bound: a text
     // of one value repeated millions of times would reserve for millions.
     s.values.reserve(std::min(unknown, kMostReservedAhead));
+    s.shaped.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
     SpanLabels span_labels(all, s.labels);
     std::size_t n = 0;
     for (const TextToMask& t : texts) {
-      for (const EntitySpan& e : t.detected.entities) {
+      const std::vector<EntitySpan>& entities = t.detected.entities;
+      for (std::size_t i = 0; i < entities.size(); ++i) {
+        const EntitySpan& e = entities[i];
         std::uint32_t& id = id_of_entity[n++];
+        if (i + kValuesAhead < entities.size() &&
+            id_of_entity[n - 1 + kValuesAhead] == literal::GrowingLiteralIndex::kNoId) {
+          s.values.prefetch(entities[i + kValuesAhead].text_in(text_of(t)));
+        }
         if (id != literal::GrowingLiteralIndex::kNoId) continue;
         --unknown;
         const std::string_view v = e.text_in(text_of(t));
@@ -382,12 +400,13 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     const std::vector<EntitySpan>& entities = t.detected.entities;
     const auto placeholder_of_entity = [&](std::size_t i) { return s.entries[id_of_entity[base + i]].placeholder; };
     const masking::KnownValues known{s.values, t.context, [&s](std::uint32_t id) { return s.whole_words_only[id]; }};
+    const std::size_t size = size_with_entities_masked(text_of(t), entities, placeholder_of_entity, t.from);
     std::string masked = mask_entities(
         text_of(t), entities, [&](std::size_t i) { return use(id_of_entity[base + i]); },
         [&](std::string& out, std::string_view gap) {
           append_masked_gap(out, gap, known, [&](std::size_t id) { return use(static_cast<std::uint32_t>(id)); });
         },
-        size_with_entities_masked(text_of(t), entities, placeholder_of_entity, t.from), t.from);
+        size, t.from, texts.size() == 1 ? s.anonymizer->kept_->take_string(masked_room(size)) : std::string());
     if (texts.size() == 1) {
       result.anonymized_text = std::move(masked);
     } else {
