@@ -23,6 +23,16 @@ inline constexpr std::size_t kPooledScanCachesPerPattern = 8;
 // ...and none larger than this; a larger one is freed when its search ends.
 inline constexpr std::size_t kPooledScanCacheCapBytes = std::size_t{1} << 20;
 
+// Per Anonymizer: the room of large texts its callers are done with
+// (src/kept/kept_buffers.hpp), so a large call writes into memory already
+// mapped. Only texts of at least this many bytes are kept...
+inline constexpr std::size_t kKeptTextSmallestBytes = std::size_t{1} << 20;
+// ...at most this many, and this many bytes, in all...
+inline constexpr std::size_t kKeptTextsMost = 4;
+inline constexpr std::size_t kKeptTextsMostBytes = std::size_t{256} << 20;
+// ...and one is lent only to a call needing at least this fraction of it.
+inline constexpr std::size_t kKeptTextMostWaste = 4;
+
 // The working buffers and random bytes the calling thread keeps now: what
 // the binding tells the JavaScript engine a thread holds.
 std::size_t thread_retained_bytes() noexcept;

@@ -4,12 +4,13 @@
 // mapped instead of paying a page fault per 4 KiB of fresh memory (more
 // than the writing itself, on some machines). Only texts of kSmallest
 // bytes or more are kept (the allocator reuses smaller ones itself), at
-// most kMostStrings and kMostBytes in all, so calls on small texts never
-// see it. A text is emptied before it is kept: no call can reach anything
-// an earlier call wrote. Scratch tables are not kept: held between calls,
-// they would add to the peak of every later call while JavaScript builds
-// its result. Shared by the calls of every thread, under a mutex held only
-// to take or give.
+// most kMostStrings and kMostBytes in all (the bounds are in
+// textveil/retained_memory.hpp), so calls on small texts never see it. A
+// text is emptied before it is kept: no call can reach anything an earlier
+// call wrote. Scratch tables are not kept: held between calls, they would
+// add to the peak of every later call while JavaScript builds its result.
+// Shared by the calls of every thread, under a mutex held only to take or
+// give.
 #pragma once
 
 #include <cstddef>
@@ -17,15 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "textveil/retained_memory.hpp"
+
 namespace textveil {
 
 class KeptBuffers {
  public:
-  static constexpr std::size_t kSmallest = std::size_t{1} << 20;
-  static constexpr std::size_t kMostBytes = std::size_t{256} << 20;
-  // A buffer is taken for a call needing at least a quarter of it.
-  static constexpr std::size_t kMostWaste = 4;
-  static constexpr std::size_t kMostStrings = 4;
+  static constexpr std::size_t kSmallest = kKeptTextSmallestBytes;
+  static constexpr std::size_t kMostBytes = kKeptTextsMostBytes;
+  static constexpr std::size_t kMostWaste = kKeptTextMostWaste;
+  static constexpr std::size_t kMostStrings = kKeptTextsMost;
 
   // An empty string with room for `bytes`: a kept one that fits, else a
   // new one.
