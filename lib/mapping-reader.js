@@ -44,7 +44,10 @@ const MOST_PROXIES = 100 * 1024;
 // not at all where an object below has it as its own, enumerable or not.
 function namesOf(object) {
   const own = keysOf(object);
-  const chain = create(null);  // the objects walked
+  // The objects walked: the first one alone, the rest in a store made
+  // only for a longer chain.
+  let first = null;
+  let chain = null;
   let chainLength = 0;
   let proxies = 0;
   let all = null;  // every name, once a prototype has some
@@ -54,7 +57,13 @@ function namesOf(object) {
     if (isProxy(holder) && ++proxies > MOST_PROXIES) throw new RangeErrorCtor('Maximum call stack size exceeded');
     const above = getPrototypeOf(holder);
     if (above === null) break;
-    chain[chainLength++] = holder;
+    if (chainLength === 0) {
+      first = holder;
+    } else {
+      if (chain === null) chain = create(null);
+      chain[chainLength] = holder;
+    }
+    chainLength++;
     const inherited = keysOf(above);
     if (inherited.length !== 0 && all === null) {
       all = create(null);
@@ -69,7 +78,7 @@ function namesOf(object) {
       if (setHas(listed, name)) continue;
       setAdd(listed, name);
       let shadowed = false;
-      for (let j = 0; j < chainLength && !shadowed; j++) shadowed = hasOwn(chain[j], name);
+      for (let j = 0; j < chainLength && !shadowed; j++) shadowed = hasOwn(j === 0 ? first : chain[j], name);
       if (!shadowed) all[count++] = name;
     }
     holder = above;

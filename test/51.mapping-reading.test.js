@@ -152,6 +152,11 @@ const CASES = [
     },
     restored: 'a B',
   },
+  {
+    name: 'an inherited name two prototypes up, shadowed by a non-enumerable own one, is ignored',
+    mapping: () => Object.setPrototypeOf(withHidden({ A: 'a' }, { B: 'own' }), Object.create({ B: 'top' })),
+    text: 'A B', restored: 'a B',
+  },
   { name: 'symbol keys are ignored', mapping: () => ({ A: 'a', [Symbol('B')]: 'b' }), text: 'A B', restored: 'a B' },
   { name: 'an own __proto__ key', mapping: () => JSON.parse('{"__proto__": "p", "A": "a"}'), text: '__proto__ A', restored: 'p a' },
   {
