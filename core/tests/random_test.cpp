@@ -40,10 +40,12 @@ bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 
 // A buffer the generator left untouched, even in part, shows up as a run of
 // zeros; 256 random bytes are all zero with probability 2^-2048.
+// A short tail joins the block before it: a block of a few random bytes
+// is all zero often enough to fail a run (one byte: one run in 256).
 bool every_256_byte_block_has_a_nonzero_byte(const std::vector<unsigned char>& buffer) {
-  for (std::size_t at = 0; at < buffer.size(); at += 256) {
+  for (std::size_t at = 0, length = 0; at < buffer.size(); at += length) {
     const auto begin = buffer.begin() + static_cast<std::ptrdiff_t>(at);
-    const std::size_t length = std::min<std::size_t>(256, buffer.size() - at);
+    length = buffer.size() - at < 512 ? buffer.size() - at : 256;
     const auto end = begin + static_cast<std::ptrdiff_t>(length);
     if (std::all_of(begin, end, [](unsigned char b) { return b == 0; })) {
       return false;
