@@ -15,6 +15,7 @@
 #include "textveil/detector.hpp"
 #include "textveil/engine_error.hpp"
 #include "textveil/mapping.hpp"
+#include "textveil/placeholder_style.hpp"
 #include "textveil/result.hpp"
 
 namespace textveil {
@@ -61,6 +62,9 @@ class Anonymizer {
 
   const EntityDetector& detector() const noexcept { return detector_; }
 
+  // How this anonymizer's calls and sessions make placeholders.
+  PlaceholderStyle placeholder_style() const noexcept { return placeholders_.style; }
+
   // Hands back a text a call returned (masked or restored) once the caller
   // is done with it: its room, never its contents, serves a later call on
   // a large text instead of fresh memory. Optional; any thread.
@@ -76,6 +80,7 @@ class Anonymizer {
   explicit Anonymizer(EntityDetector detector);
   EntityDetector detector_;
   std::shared_ptr<KeptBuffers> kept_;
+  PlaceholderOptions placeholders_;
 };
 
 // The restore rule on its own, usable without an Anonymizer.
