@@ -140,11 +140,16 @@ BindingResult<ValueEscape> read_value_escape(napi_env env, napi_value value) {
   return static_cast<ValueEscape>(mode);
 }
 
-// The rule lib/restorer.js numbered: bit 0 numbered, bit 1 tolerant.
+// The rule lib/restorer.js numbered: bit 0 numbered, bit 1 tolerant;
+// absent, the plain rule.
 BindingResult<RestoreOptions> read_restore_options(napi_env env, napi_value escape_value, napi_value rule_value) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, escape_value));
+  napi_valuetype rule_type = napi_undefined;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, rule_value, &rule_type), kRuleUnreadable));
   std::uint32_t rule = 0;
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_uint32(env, rule_value, &rule), kRuleUnreadable));
+  if (rule_type != napi_undefined) {
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_uint32(env, rule_value, &rule), kRuleUnreadable));
+  }
   if (rule > 3) return failure(BindingError{BindingStatus::InvalidArg, std::string(kRuleUnreadable)});
   return RestoreOptions{escape, (rule & 1) != 0, (rule & 2) != 0};
 }
