@@ -93,7 +93,8 @@ std::string restore_in_pieces(Restorer& r, std::string_view text, std::mt19937& 
 const std::string kHex = "3f2a3f2a3f2a3f2a3f2a3f2a3f2a3f2a";
 
 TEST(TokenRule, GlueTable) {
-  const Mapping m{{"EMAIL_1", "a@x.io"}, {"EMAIL_12", "b@x.io"}, {"PHONE_NUMBER_1", "555"}, {"EMAIL_" + kHex, "c@x.io"}};
+  const Mapping m{
+      {"EMAIL_1", "a@x.io"}, {"EMAIL_12", "b@x.io"}, {"PHONE_NUMBER_1", "555"}, {"EMAIL_" + kHex, "c@x.io"}};
   const struct {
     std::string text, restored;
   } cases[] = {
@@ -109,8 +110,12 @@ TEST(TokenRule, GlueTable) {
       {"EMAIL_1.", "a@x.io."},
       {"to EMAIL_1, EMAIL_12; EMAIL_1", "to a@x.io, b@x.io; a@x.io"},
       {"-EMAIL_1-EMAIL_12-", "-a@x.io-b@x.io-"},
-      {"\xe8\xaf\xb7\xe8\x81\x94\xe7\xb3\xbb" "EMAIL_1" "\xe8\x8e\xb7\xe5\x8f\x96",
-       "\xe8\xaf\xb7\xe8\x81\x94\xe7\xb3\xbb" "a@x.io" "\xe8\x8e\xb7\xe5\x8f\x96"},
+      {"\xe8\xaf\xb7\xe8\x81\x94\xe7\xb3\xbb"
+       "EMAIL_1"
+       "\xe8\x8e\xb7\xe5\x8f\x96",
+       "\xe8\xaf\xb7\xe8\x81\x94\xe7\xb3\xbb"
+       "a@x.io"
+       "\xe8\x8e\xb7\xe5\x8f\x96"},
       {"PHONE_NUMBER_1", "555"},
       {"MY_PHONE_NUMBER_1", "MY_PHONE_NUMBER_1"},
       {"EMAIL_" + kHex, "c@x.io"},
@@ -127,8 +132,7 @@ TEST(TokenRule, LongestLabelWinsLeftmostFirst) {
   const struct {
     std::string text, restored;
   } cases[] = {
-      {"MY NAME_1", "Bo"},
-      {"MYNAME_1", "MYNAME_1"},
+      {"MY NAME_1", "Bo"},        {"MYNAME_1", "MYNAME_1"},
       {"XMY NAME_1", "XMY Al"},  // the longer label is glued, the shorter stands
       {"NAME_1 A_2", "Di"},      // the form starting first wins, though a shorter one ends first
       {"MY NAME_1 A_2", "Bo Cy"},
@@ -201,9 +205,17 @@ TEST(TokenRule, KeysThatAreNotPlaceholders) {
     std::string key;
     bool fits;
   } cases[] = {
-      {"EMAIL_1", true},         {"MY NAME_10", true},     {"EMAIL_" + kHex, true},  {"E_0", true},
-      {"_1", false},             {"EMAIL_", false},        {"EMAIL", false},         {"EMAIL_1a", false},
-      {"EMAIL_" + kHex + "a", false}, {"EMAIL_3F2A3F2A3F2A3F2A3F2A3F2A3F2A3F2A", false}, {"", false},
+      {"EMAIL_1", true},
+      {"MY NAME_10", true},
+      {"EMAIL_" + kHex, true},
+      {"E_0", true},
+      {"_1", false},
+      {"EMAIL_", false},
+      {"EMAIL", false},
+      {"EMAIL_1a", false},
+      {"EMAIL_" + kHex + "a", false},
+      {"EMAIL_3F2A3F2A3F2A3F2A3F2A3F2A3F2A3F2A", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(restoring::TokenKeys::has_token_shape(c.key), c.fits) << c.key;
@@ -237,8 +249,8 @@ std::string random_text(std::mt19937& rng, const Mapping& m) {
 }
 
 TEST(TokenRule, WholeTextsAndPiecesFollowTheRule) {
-  const Mapping m{{"E_1", "v\"1"}, {"E_12", "<E_1>"}, {"A E_1", "w"}, {"X_2", "E_"}, {"x_2", "lower"},
-                  {"E_" + kHex, "hex"}};
+  const Mapping m{{"E_1", "v\"1"}, {"E_12", "<E_1>"}, {"A E_1", "w"},
+                  {"X_2", "E_"},   {"x_2", "lower"},  {"E_" + kHex, "hex"}};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     const std::string text = random_text(rng, m);
@@ -316,8 +328,7 @@ TEST(TokenRule, SessionRestorersSeeKeysAddedLater) {
 TEST(TokenRule, SessionSeededWithOtherKeysSaysSo) {
   AnonymizerSession session(email_anonymizer(), Mapping{{"EMAIL_1", "a"}, {"Bob", "b"}});
   EXPECT_FALSE(session.keys_fit_token_rule());
-  EXPECT_EQ(session.restorer(RestoreOptions{ValueEscape::None, true, false}).restore("EMAIL_1 Bob").value(),
-            "a Bob");
+  EXPECT_EQ(session.restorer(RestoreOptions{ValueEscape::None, true, false}).restore("EMAIL_1 Bob").value(), "a Bob");
 }
 
 }  // namespace

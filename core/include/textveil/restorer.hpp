@@ -19,7 +19,7 @@ namespace textveil {
 namespace restoring {
 class RestoreKeys;
 class TokenKeys;
-}
+}  // namespace restoring
 
 class Restorer {
  public:

@@ -113,8 +113,8 @@ std::size_t Restorer::keys_memory_bytes() const noexcept {
 Result<std::string, EngineError> Restorer::token_step(std::string_view piece, bool final) {
   token_pending_ += piece;
   const restoring::TokenRule rule{tolerant_, plain_after_};
-  auto step = restoring::restore_tokens(token_pending_, token_before_, final, *tokens_, rule, escape_,
-                                        max_output_bytes_);
+  auto step =
+      restoring::restore_tokens(token_pending_, token_before_, final, *tokens_, rule, escape_, max_output_bytes_);
   if (!step) return failure(output_too_large(max_output_bytes_));
   if (step->cut > 0) token_before_ = static_cast<unsigned char>(token_pending_[step->cut - 1]);
   token_pending_.erase(0, step->cut);

@@ -58,9 +58,8 @@ void find_forms(std::string_view text, unsigned char before, bool final, const T
 
 }  // namespace
 
-std::optional<TokenStep> restore_tokens(std::string_view text, unsigned char before, bool final,
-                                        const TokenKeys& keys, TokenRule rule, ValueEscape escape,
-                                        std::size_t limit) {
+std::optional<TokenStep> restore_tokens(std::string_view text, unsigned char before, bool final, const TokenKeys& keys,
+                                        TokenRule rule, ValueEscape escape, std::size_t limit) {
   const std::size_t n = text.size();
   std::vector<Form> forms;
   find_forms(text, before, final, keys, rule, forms);
@@ -75,9 +74,8 @@ std::optional<TokenStep> restore_tokens(std::string_view text, unsigned char bef
       --decided;
     }
   }
-  std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
-    return a.start != b.start ? a.start < b.start : a.end > b.end;
-  });
+  std::sort(forms.begin(), forms.end(),
+            [](const Form& a, const Form& b) { return a.start != b.start ? a.start < b.start : a.end > b.end; });
   std::size_t last_end = 0;
   std::size_t kept = 0;
   for (const Form& f : forms) {

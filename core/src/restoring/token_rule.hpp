@@ -41,8 +41,7 @@ struct TokenStep {
 // sequence, and the rest is for the next step, with what follows it: the
 // steps' texts joined are the whole text's. Nothing when the step's text
 // would be longer than `limit` bytes, found before it is built.
-std::optional<TokenStep> restore_tokens(std::string_view text, unsigned char before, bool final,
-                                        const TokenKeys& keys, TokenRule rule, ValueEscape escape,
-                                        std::size_t limit);
+std::optional<TokenStep> restore_tokens(std::string_view text, unsigned char before, bool final, const TokenKeys& keys,
+                                        TokenRule rule, ValueEscape escape, std::size_t limit);
 
 }  // namespace textveil::restoring

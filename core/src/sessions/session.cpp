@@ -44,7 +44,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       : anonymizer(std::move(a)), tokens(anonymizer->placeholder_style() == PlaceholderStyle::Numbered) {}
 
   std::shared_ptr<const Anonymizer> anonymizer;
-  sessions::SessionTokens tokens;  // for the token rule
+  sessions::SessionTokens tokens;     // for the token rule
   StringArena strings;                // every key and value, unmoved while the session lives
   std::vector<SessionEntry> entries;  // by id
   // By id: the value came only from terms' whole-word matches, and counts
@@ -492,9 +492,7 @@ bool AnonymizerSession::numbered() const noexcept {
   return state_->anonymizer->placeholder_style() == PlaceholderStyle::Numbered;
 }
 
-bool AnonymizerSession::keys_fit_token_rule() const {
-  return state_->tokens.keys(state_->entries).refused() == 0;
-}
+bool AnonymizerSession::keys_fit_token_rule() const { return state_->tokens.keys(state_->entries).refused() == 0; }
 
 std::size_t AnonymizerSession::memory_bytes() const noexcept { return state_ ? state_->memory_bytes() : 0; }
 
