@@ -180,6 +180,19 @@ TEST(TokenRule, TolerantForms) {
   }
 }
 
+TEST(TokenRule, KeysDifferingInLabelCaseExactFirstThenTheFirstKey) {
+  const Mapping m{{"Email_1", "first"}, {"EMAIL_1", "second"}, {"email_1", "third"}};
+  const struct {
+    std::string text, restored;
+  } cases[] = {
+      {"Email_1", "first"}, {"EMAIL_1", "second"}, {"email_1", "third"}, {"eMAIL_1", "first"}, {"<EMAIL_1>", "second"}};
+  const Restorer r = Restorer::compile(m, RestoreOptions{ValueEscape::None, true, true});
+  for (const auto& c : cases) {
+    EXPECT_EQ(r.restore(c.text).value(), c.restored) << c.text;
+    EXPECT_EQ(by_the_rule(c.text, m, true), c.restored) << c.text;
+  }
+}
+
 // Tolerant over random placeholders adds forms to the plain rule, which
 // still restores a key glued to anything.
 TEST(TokenRule, TolerantPlainKeepsThePlainRule) {
