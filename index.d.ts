@@ -324,6 +324,21 @@ export interface RestorerOptions {
    * `restoreJson`, whose strings are not JSON text.
    */
   escape?: 'json' | 'none';
+  /**
+   * `'numbered'` restores a key only where no ASCII letter, digit or `_`
+   * is glued to it on either side (`EMAIL_1` never inside `EMAIL_12`),
+   * the longest form leftmost first, in one pass. Its keys must be
+   * placeholders: a label, `_`, and a decimal number or 32 lower-case hex
+   * digits (else `InvalidArg`). `'random'` (the default) is the plain
+   * rule. A session of numbered placeholders always restores numbered.
+   */
+  placeholders?: 'numbered' | 'random';
+  /**
+   * Also restores the label in any ASCII letter case and the placeholder
+   * wrapped in `<>`, `[]` or `{}` (the wrapper replaced too), where not
+   * glued; the tail must be exact. Its keys must be placeholders.
+   */
+  tolerant?: boolean;
 }
 
 /**

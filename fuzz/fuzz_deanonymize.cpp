@@ -5,7 +5,9 @@
 // the inputs use placeholder-shaped keys (label, '_', 32 hex digits) built
 // from few digits, with texts and values made of their pieces, for the
 // shape path. A restorer must give the same text whole and in pieces cut
-// anywhere.
+// anywhere; so must the token rule's restorers (numbered, tolerant) over
+// numbered and hex placeholders, in texts of their pieces, wrappers and
+// glue.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -83,6 +85,66 @@ Mapping distinct_keys(const Mapping& mapping) {
   return out;
 }
 
+// LABEL '_' TAIL with few labels (one a prefix of another's end, one with
+// a space, one beyond ASCII) and tails that prefix each other.
+std::string token_key(FuzzedDataProvider& in) {
+  static const char* const kLabels[] = {"A", "BA", "B A", "\xC3\xA9", "a"};
+  static const char* const kTails[] = {"1", "12", "2", "0"};
+  std::string key = kLabels[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kLabels) - 1)];
+  key += '_';
+  if (in.ConsumeBool()) return key + kTails[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kTails) - 1)];
+  const auto bits = in.ConsumeIntegral<std::uint8_t>();
+  for (int i = 0; i < 32; ++i) key += (bits >> (i % 8)) & 1 ? 'a' : '0';
+  return key;
+}
+
+std::string token_text(FuzzedDataProvider& in, const std::vector<std::string>& keys) {
+  static const char* const kBits[] = {"_", "x", "1", "<", ">", "[", "]", " ", "\xC3", "\xA9", "{", "}"};
+  std::string s;
+  const int n = in.ConsumeIntegralInRange(0, 16);
+  for (int i = 0; i < n; ++i) {
+    std::string key = keys[in.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)];
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+      case 0: s += key; break;
+      case 1:
+        for (char& c : key) {
+          if (c >= 'A' && c <= 'Z' && in.ConsumeBool()) c = static_cast<char>(c | 0x20);
+        }
+        s += key;
+        break;
+      case 2: s += key.substr(0, in.ConsumeIntegralInRange<std::size_t>(0, key.size())); break;
+      default: s += kBits[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kBits) - 1)]; break;
+    }
+  }
+  return s;
+}
+
+std::string in_pieces(textveil::Restorer& restorer, std::string_view text, FuzzedDataProvider& in) {
+  std::string pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = std::min(text.size() - at, in.ConsumeIntegralInRange<std::size_t>(1, 9));
+    pieces += restorer.write(text.substr(at, n)).value();
+    at += n;
+  }
+  return pieces + restorer.end().value();
+}
+
+void token_rule_whole_and_pieces(FuzzedDataProvider& in) {
+  const int entries = in.ConsumeIntegralInRange(1, 6);
+  std::vector<std::string> keys;
+  Mapping mapping;
+  for (int i = 0; i < entries; ++i) keys.push_back(token_key(in));
+  for (const std::string& key : keys) mapping.push_back(MappingEntry{key, token_text(in, keys).substr(0, 12)});
+  const std::string text = token_text(in, keys);
+  textveil::RestoreOptions options;
+  options.numbered = in.ConsumeBool();
+  options.tolerant = !options.numbered || in.ConsumeBool();
+  if (in.ConsumeBool()) options.escape = textveil::ValueEscape::JsonString;
+  textveil::Restorer restorer = textveil::Restorer::compile(mapping, options);
+  const std::string whole = restorer.restore(text).value();
+  require(in_pieces(restorer, text, in) == whole, "the token rule gives the same text whole and in pieces");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -125,5 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pieces += restorer.end().value();
   require(pieces == expected, "a text written in pieces restores as the whole");
+  if (in.remaining_bytes() > 0) token_rule_whole_and_pieces(in);
   return 0;
 }

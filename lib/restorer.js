@@ -15,18 +15,32 @@ const FROM_HANDLE = Symbol('restorer handle');
 
 // The engine's numbers for the escape modes.
 const ESCAPES = Object.freeze({ __proto__: null, none: 0, json: 1 });
-const OPTION_NAMES = ['escape'];
+const OPTION_NAMES = ['escape', 'placeholders', 'tolerant'];
+// The engine's bits for the rule: numbered placeholders, tolerant forms.
+const NUMBERED = 1;
+const TOLERANT = 2;
 
-// A restorer's options, as the escape mode's number: absent options or
-// escape is 'none'.
-function readEscape(options) {
-  if (options === undefined) return ESCAPES.none;
+// A restorer's options, as the engine's numbers: { escape, rule }. Absent
+// options restore as before: escape 'none', the plain rule.
+function readRestoreOptions(options) {
+  if (options === undefined) return { escape: ESCAPES.none, rule: 0 };
   if (!isObject(options)) throw optionError('Restorer options must be an object');
   const own = readOwn(options, 'options', OPTION_NAMES);
-  if (own.escape === undefined) return ESCAPES.none;
-  const mode = typeof own.escape === 'string' ? ESCAPES[own.escape] : undefined;
-  if (mode === undefined) throw optionError("options.escape must be 'json' or 'none'");
-  return mode;
+  let escape = ESCAPES.none;
+  if (own.escape !== undefined) {
+    escape = typeof own.escape === 'string' ? ESCAPES[own.escape] : undefined;
+    if (escape === undefined) throw optionError("options.escape must be 'json' or 'none'");
+  }
+  let rule = 0;
+  if (own.placeholders !== undefined) {
+    if (own.placeholders === 'numbered') rule |= NUMBERED;
+    else if (own.placeholders !== 'random') throw optionError("options.placeholders must be 'numbered' or 'random'");
+  }
+  if (own.tolerant !== undefined) {
+    if (typeof own.tolerant !== 'boolean') throw optionError('options.tolerant must be a boolean');
+    if (own.tolerant) rule |= TOLERANT;
+  }
+  return { escape, rule };
 }
 
 function makeRestorerClass(internals) {
@@ -39,7 +53,12 @@ function makeRestorerClass(internals) {
     // The options are read before the mapping. The package's own code
     // passes a native handle in their place.
     constructor(mapping, options) {
-      this.#handle = mapping === FROM_HANDLE ? options : restorerCreate(mapping, readEscape(options), readMapping);
+      if (mapping === FROM_HANDLE) {
+        this.#handle = options;
+      } else {
+        const { escape, rule } = readRestoreOptions(options);
+        this.#handle = restorerCreate(mapping, escape, readMapping, rule);
+      }
     }
 
     restore(text) {
@@ -98,4 +117,4 @@ function makeRestorerClass(internals) {
   return { Restorer, restorerFromHandle };
 }
 
-module.exports = { makeRestorerClass, readEscape };
+module.exports = { makeRestorerClass, readRestoreOptions };

@@ -7,7 +7,7 @@ const NEW_SESSION = Symbol('new session');
 const { anonymizeValue, maskValue } = require('./json-values');
 const { unpackStrings, packedOf } = require('./result-builder');
 const { readMapping } = require('./mapping-reader');
-const { readEscape } = require('./restorer');
+const { readRestoreOptions } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
 const { ChatChunkRestorer } = require('./chat-chunk-restorer');
 
@@ -72,8 +72,10 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
       return this.restorer().restoreJson(value);
     }
 
+    // A numbered session restores by the numbered rule whatever the options say.
     restorer(options) {
-      return restorerFromHandle(sessionRestorer(this.#handle, readEscape(options)));
+      const { escape, rule } = readRestoreOptions(options);
+      return restorerFromHandle(sessionRestorer(this.#handle, escape, rule));
     }
 
     get mapping() {

@@ -24,6 +24,10 @@ namespace {
 
 constexpr std::string_view kRegisterFailed = "Failed to register the session functions";
 constexpr std::string_view kEscapeUnreadable = "Failed to read the restorer's escape mode";
+constexpr std::string_view kRuleUnreadable = "Failed to read the restorer's rule";
+constexpr std::string_view kKeysOutsideTokenRule =
+    "A numbered or tolerant restorer takes only placeholder keys: a label, '_', and a decimal number or 32 "
+    "lower-case hex digits";
 
 // (anonymizer, seed mapping or undefined, mapping reader)
 BindingResult<napi_value> session_create(napi_env env, napi_callback_info info) {
@@ -98,6 +102,9 @@ BindingResult<napi_value> session_anonymize_text(napi_env env, napi_callback_inf
 BindingResult<napi_value> session_deanonymize(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
   TEXTVEIL_ASSIGN_OR_RETURN(auto text, read_text(env, call.frame.arguments[1]));
+  if (call.handle->session.numbered() && !call.handle->session.keys_fit_token_rule()) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kKeysOutsideTokenRule)});
+  }
   // Keys of other shapes are compiled by the first restore after they change.
   auto restored = call.handle->session.deanonymize(text, kMaxStringBytes);
   call.handle->report_memory();
@@ -133,24 +140,45 @@ BindingResult<ValueEscape> read_value_escape(napi_env env, napi_value value) {
   return static_cast<ValueEscape>(mode);
 }
 
-// (session handle, escape)
+// The rule lib/restorer.js numbered: bit 0 numbered, bit 1 tolerant;
+// absent, the plain rule.
+BindingResult<RestoreOptions> read_restore_options(napi_env env, napi_value escape_value, napi_value rule_value) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, escape_value));
+  napi_valuetype rule_type = napi_undefined;
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_typeof(env, rule_value, &rule_type), kRuleUnreadable));
+  std::uint32_t rule = 0;
+  if (rule_type != napi_undefined) {
+    TEXTVEIL_RETURN_IF_ERROR(check(napi_get_value_uint32(env, rule_value, &rule), kRuleUnreadable));
+  }
+  if (rule > 3) return failure(BindingError{BindingStatus::InvalidArg, std::string(kRuleUnreadable)});
+  return RestoreOptions{escape, (rule & 1) != 0, (rule & 2) != 0};
+}
+
+// (session handle, escape, rule)
 BindingResult<napi_value> session_restorer(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 2));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, call.frame.arguments[1]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto call, read_handle_call<SessionHandle>(env, info, 3));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto options, read_restore_options(env, call.frame.arguments[1], call.frame.arguments[2]));
   const SessionHandle& session = *call.handle;
-  return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(escape, kMaxStringBytes), env,
+  if ((options.numbered || options.tolerant || session.session.numbered()) && !session.session.keys_fit_token_rule()) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kKeysOutsideTokenRule)});
+  }
+  return make_handle(env, std::make_unique<RestorerHandle>(session.session.restorer(options, kMaxStringBytes), env,
                                                            session.shared_memory()));
 }
 
-// (mapping, escape, mapping reader): a restorer that escapes its values
-// gets their lone surrogates, which it can write as JSON.stringify does.
+// (mapping, escape, mapping reader, rule): a restorer that escapes its
+// values gets their lone surrogates, which it can write as JSON.stringify
+// does.
 BindingResult<napi_value> restorer_create(napi_env env, napi_callback_info info) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 3));
-  TEXTVEIL_ASSIGN_OR_RETURN(auto escape, read_value_escape(env, frame.arguments[1]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto frame, read_call(env, info, 4));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto options, read_restore_options(env, frame.arguments[1], frame.arguments[3]));
   const MappingValues values =
-      escape == ValueEscape::JsonString ? MappingValues::KeepingLoneSurrogates : MappingValues::Text;
+      options.escape == ValueEscape::JsonString ? MappingValues::KeepingLoneSurrogates : MappingValues::Text;
   TEXTVEIL_ASSIGN_OR_RETURN(auto mapping, read_mapping(env, frame.arguments[2], frame.arguments[0], values));
-  Restorer restorer = Restorer::compile(std::move(mapping), escape, kMaxStringBytes);
+  if ((options.numbered || options.tolerant) && !mapping_fits_token_rule(mapping)) {
+    return failure(BindingError{BindingStatus::InvalidArg, std::string(kKeysOutsideTokenRule)});
+  }
+  Restorer restorer = Restorer::compile(std::move(mapping), options, kMaxStringBytes);
   return make_handle(env, std::make_unique<RestorerHandle>(std::move(restorer), env));
 }
 

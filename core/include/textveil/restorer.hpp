@@ -10,6 +10,7 @@
 
 #include "textveil/mapping.hpp"
 #include "textveil/engine_error.hpp"
+#include "textveil/restore_options.hpp"
 #include "textveil/result.hpp"
 #include "textveil/value_escape.hpp"
 
@@ -17,7 +18,8 @@ namespace textveil {
 
 namespace restoring {
 class RestoreKeys;
-}
+class TokenKeys;
+}  // namespace restoring
 
 class Restorer {
  public:
@@ -30,9 +32,20 @@ class Restorer {
   // (the text around the values unchanged), and `max_output_bytes` counts
   // the values as written.
   static Restorer compile(Mapping mapping, ValueEscape escape, std::size_t max_output_bytes = kNoOutputLimit);
+  // With `options.numbered`, by the token rule (restoring/token_rule.hpp)
+  // alone; with `options.tolerant` and not numbered, the tolerant forms
+  // by the token rule and then the plain rule over its text, so a text
+  // without such forms restores exactly as compile(mapping, escape). Keys
+  // that are not placeholders (mapping_fits_token_rule) are never restored
+  // by the token rule.
+  static Restorer compile(Mapping mapping, RestoreOptions options, std::size_t max_output_bytes = kNoOutputLimit);
   // Restores with whatever key set `keys` holds when a text is restored
   // (a session's, which grows).
   Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, ValueEscape escape, std::size_t max_output_bytes);
+  // The same with the token rule's keys too, as `options` says (see
+  // compile); `keys` is unused when numbered, but kept alive.
+  Restorer(std::shared_ptr<const restoring::RestoreKeys> keys, std::shared_ptr<const restoring::TokenKeys> tokens,
+           RestoreOptions options, std::size_t max_output_bytes);
 
   // Exactly deanonymize(text, mapping), with the values escaped as asked.
   Result<std::string, EngineError> restore(std::string_view text) const;
@@ -60,12 +73,26 @@ class Restorer {
  private:
   Result<std::string, EngineError> drain(bool final);
   Result<std::string, EngineError> restore_all(std::string_view text) const;
+  Result<std::string, EngineError> restore_plain(std::string_view text) const;
+  // The token rule's step over the held text and `piece`.
+  Result<std::string, EngineError> token_step(std::string_view piece, bool final);
 
   std::shared_ptr<const restoring::RestoreKeys> keys_;
   ValueEscape escape_;
   std::size_t max_output_bytes_;
   std::string pending_;
   bool hold_all_ = false;
+
+  std::shared_ptr<const restoring::TokenKeys> tokens_;  // when the token rule applies
+  bool tolerant_ = false;
+  bool plain_after_ = false;  // the plain rule over the token rule's text
+  std::size_t tokens_own_bytes_ = 0;
+  std::string token_pending_;
+  unsigned char token_before_ = 0;
 };
+
+// Whether every key of `mapping` is a placeholder the token rule can find:
+// a non-empty label, '_', and a decimal number or 32 lower-case hex digits.
+bool mapping_fits_token_rule(std::span<const MappingEntry> mapping) noexcept;
 
 }  // namespace textveil

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "textveil/anonymizer.hpp"
+#include "textveil/restore_options.hpp"
 #include "textveil/restorer.hpp"
 
 namespace textveil {
@@ -54,7 +55,8 @@ class AnonymizerSession {
                                                                 const CustomEntities* custom_entities = nullptr,
                                                                 std::size_t max_output_bytes = kNoOutputLimit);
 
-  // deanonymize with every placeholder the session has drawn or was given.
+  // deanonymize with every placeholder the session has drawn or was given;
+  // for numbered placeholders, by the token rule (see Restorer::compile).
   Result<std::string, EngineError> deanonymize(std::string_view text,
                                                std::size_t max_output_bytes = kNoOutputLimit) const;
 
@@ -70,6 +72,14 @@ class AnonymizerSession {
   // value is written so (see Restorer::compile).
   Restorer restorer(std::size_t max_output_bytes = kNoOutputLimit) const;
   Restorer restorer(ValueEscape escape, std::size_t max_output_bytes = kNoOutputLimit) const;
+  // As `options` says; a session of numbered placeholders always restores
+  // by the token rule.
+  Restorer restorer(RestoreOptions options, std::size_t max_output_bytes = kNoOutputLimit) const;
+  // Whether the anonymizer numbers its placeholders.
+  bool numbered() const noexcept;
+  // Whether every key is a placeholder the token rule can find (seeds may
+  // hold others); restorers by that rule never restore the others.
+  bool keys_fit_token_rule() const;
 
   // Masks text that arrives in pieces through this session (its state is
   // shared, as a restorer's is), searching `custom_entities` in all of it.

@@ -22,6 +22,7 @@
 #include "restoring/compiled_keys.hpp"
 #include "restoring/restore_keys.hpp"
 #include "restoring/value_writer.hpp"
+#include "sessions/session_tokens.hpp"
 #include "sessions/string_arena.hpp"
 
 namespace textveil {
@@ -39,9 +40,11 @@ struct SessionEntry {
 };
 
 struct AnonymizerSession::State final : restoring::RestoreKeys {
-  explicit State(std::shared_ptr<const Anonymizer> a) : anonymizer(std::move(a)) {}
+  explicit State(std::shared_ptr<const Anonymizer> a)
+      : anonymizer(std::move(a)), tokens(anonymizer->placeholder_style() == PlaceholderStyle::Numbered) {}
 
   std::shared_ptr<const Anonymizer> anonymizer;
+  sessions::SessionTokens tokens;     // for the token rule
   StringArena strings;                // every key and value, unmoved while the session lives
   std::vector<SessionEntry> entries;  // by id
   // By id: the value came only from terms' whole-word matches, and counts
@@ -113,6 +116,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   void index_value(const SessionEntry& e, std::uint32_t id) {
     if (values.add(e.value, id)) masking_growth.add(e.value.size(), e.placeholder.size());
     restoring_growth.add(e.placeholder.size(), e.value.size());
+    tokens.add(e.placeholder, e.value);
     shortest_key = std::min(shortest_key, e.placeholder.size());
     most_value_line_breaks = std::max<std::size_t>(
         most_value_line_breaks, static_cast<std::size_t>(std::count(e.value.begin(), e.value.end(), '\n')));
@@ -123,6 +127,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // since the indexes only grow; failing calls are rare.
   void keep_first(std::size_t count) {
     State kept(anonymizer);
+    kept.tokens.set_live(tokens.live());
     for (std::size_t i = 0; i < count; ++i) {
       kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
     }
@@ -193,7 +198,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return sizeof(State) + strings.memory_bytes() + heap_bytes(entries) + values.memory_bytes() +
            shaped.memory_bytes() + node_table_bytes(other_keys) + (compiled ? compiled->memory_bytes() : 0) +
            whole_words_only.capacity() / 8 + heap_bytes(used_in_call) + heap_bytes(position_in_call) +
-           labels.memory_bytes();
+           labels.memory_bytes() + tokens.memory_bytes();
   }
 };
 
@@ -458,6 +463,7 @@ std::size_t AnonymizerSession::end_of_value_across(std::string_view context, std
 
 Result<std::string, EngineError> AnonymizerSession::deanonymize(std::string_view text,
                                                                 std::size_t max_output_bytes) const {
+  if (numbered()) return restorer(RestoreOptions{}, max_output_bytes).restore(text);
   auto restored = state_->restore(text, max_output_bytes);
   if (!restored) return failure(output_too_large(max_output_bytes));
   return std::move(*restored);
@@ -472,8 +478,21 @@ Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const {
 }
 
 Restorer AnonymizerSession::restorer(ValueEscape escape, std::size_t max_output_bytes) const {
-  return Restorer(state_, escape, max_output_bytes);
+  return restorer(RestoreOptions{escape, false, false}, max_output_bytes);
 }
+
+Restorer AnonymizerSession::restorer(RestoreOptions options, std::size_t max_output_bytes) const {
+  options.numbered = options.numbered || numbered();
+  if (!options.numbered && !options.tolerant) return Restorer(state_, options.escape, max_output_bytes);
+  const restoring::TokenKeys& keys = state_->tokens.keys(state_->entries);
+  return Restorer(state_, std::shared_ptr<const restoring::TokenKeys>(state_, &keys), options, max_output_bytes);
+}
+
+bool AnonymizerSession::numbered() const noexcept {
+  return state_->anonymizer->placeholder_style() == PlaceholderStyle::Numbered;
+}
+
+bool AnonymizerSession::keys_fit_token_rule() const { return state_->tokens.keys(state_->entries).refused() == 0; }
 
 std::size_t AnonymizerSession::memory_bytes() const noexcept { return state_ ? state_->memory_bytes() : 0; }
 
