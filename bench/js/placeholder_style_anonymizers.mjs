@@ -21,7 +21,7 @@ const OPTIONS = {
   keyed: () => ({ placeholderKey: crypto.randomBytes(32) }),
 };
 
-const PROBE = 'write to ann@example.com or bob@example.com, then ann@example.com again';
+export const PROBE = 'write to ann@example.com or bob@example.com, then ann@example.com again';
 
 function placeholdersOf(anonymizer) {
   const { anonymizedText } = anonymizer.anonymize(PROBE);
@@ -29,7 +29,7 @@ function placeholdersOf(anonymizer) {
 }
 
 // Throws when an accepted style makes placeholders of another shape.
-function checkStyle(style, anonymizer) {
+export function checkStyle(style, anonymizer) {
   const [first, second, again] = placeholdersOf(anonymizer);
   const hex = /^EMAIL_[0-9a-f]{32}$/;
   const fault = (what) => new Error(`the ${style} style ${what}: ${[first, second, again].join(', ')}`);
