@@ -20,6 +20,7 @@ import { LABEL_VALUES, drawPlaceholders } from './placeholder_values.mjs';
 
 const ENCODINGS = ['o200k_base', 'cl100k_base'];
 const NUMBERS = [1, 12, 123];
+const MESSAGE_MASKINGS = 20;
 
 // [{ name, count }] per encoding, or null without gpt-tokenizer.
 export async function loadEncodings() {
@@ -73,9 +74,13 @@ Thanks,
 Maria Gonzalez`;
 
 // The message masked in `style`, from the library or, for a style it
-// lacks, the random masking with its placeholders recast in that shape.
-function maskedMessage(style, anonymizer, randomResult) {
+// lacks, a random masking with its placeholders recast in that shape.
+// Hex placeholders tokenize variably, so random and keyed are masked
+// afresh each time (keyed under a new key).
+function maskedMessage(style, anonymizer) {
+  if (style === 'keyed' && anonymizer) anonymizer = styleAnonymizer('keyed');
   if (anonymizer) return anonymizer.anonymize(CHAT_MESSAGE).anonymizedText;
+  const randomResult = styleAnonymizer('random').anonymize(CHAT_MESSAGE);
   const perLabel = new Map();
   const recast = new Map();
   for (const placeholder of Object.keys(randomResult.mapping)) {
@@ -111,11 +116,13 @@ export function measurePlaceholderTokens(encodings, { draws = 1000 } = {}) {
     };
   });
   const randomResult = anonymizers.random.anonymize(CHAT_MESSAGE);
-  const texts = [['original', CHAT_MESSAGE], ...STYLES.map((style) => [style, maskedMessage(style, anonymizers[style], randomResult)])];
-  const message = texts.map(([name, text]) => ({
+  const maskings = (style) => Array.from({ length: style === 'numbered' ? 1 : MESSAGE_MASKINGS }, () => maskedMessage(style, anonymizers[style]));
+  const texts = [['original', [CHAT_MESSAGE]], ...STYLES.map((style) => [style, maskings(style)])];
+  const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  const message = texts.map(([name, masked]) => ({
     name,
-    bytes: Buffer.byteLength(text),
-    tokens: encodings.map(({ count }) => count(text)),
+    bytes: Buffer.byteLength(masked[0]),
+    tokens: encodings.map(({ count }) => mean(masked.map((text) => count(text)))),
   }));
   return {
     draws: drawn,
@@ -154,11 +161,11 @@ export function renderPlaceholderTokens(result) {
   const original = result.message[0];
   lines.push(
     '',
-    `A support message of ${original.bytes.toLocaleString('en-US')} bytes with ${result.values.length} distinct values (${labelCounts(result.values)}; some of them twice), whole:`,
+    `A support message of ${original.bytes.toLocaleString('en-US')} bytes with ${result.values.length} distinct values (${labelCounts(result.values)}; some of them twice), whole; random and keyed: the mean of ${MESSAGE_MASKINGS} maskings (keyed under a new key each):`,
     '',
     `| text | bytes | tokens (${enc}) | ÷ original |`,
     '|---|---:|---:|---:|',
-    ...result.message.map((m) => `| ${m.name === 'original' ? 'original' : `masked, ${m.name}${mark(result, m.name)}`} | ${m.bytes.toLocaleString('en-US')} | ${both(m.tokens)} | ${both(m.tokens.map((t, i) => `${(t / original.tokens[i]).toFixed(2)}×`))} |`),
+    ...result.message.map((m) => `| ${m.name === 'original' ? 'original' : `masked, ${m.name}${mark(result, m.name)}`} | ${m.bytes.toLocaleString('en-US')} | ${both(m.tokens.map((t) => (Number.isInteger(t) ? t : one(t))))} | ${both(m.tokens.map((t, i) => `${(t / original.tokens[i]).toFixed(2)}×`))} |`),
     '',
   );
   return lines.join('\n');
