@@ -3,8 +3,8 @@
 // session.anonymizeText (a new session per call) on 1 MiB of prose, logs
 // and value-dense text, each style with every built-in recognizer, all in
 // this one process, in interleaved rounds so that drift on a shared
-// machine falls on every style alike; the median call in MB/s and its
-// ratio to random placeholders. Beside it the tokens per placeholder of
+// machine falls on every style alike; the median call in MB/s and the
+// median of its ratios to random placeholders' call in the same round. Beside it the tokens per placeholder of
 // the placeholders each style made on that text. A style the library
 // does not have yet is shown as not available. Prints a markdown section.
 //
@@ -25,7 +25,7 @@ const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(here, '../../bu
 const argv = process.argv.slice(2);
 const option = (name) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : null);
 const out = option('--out');
-const rounds = Number(option('--rounds') ?? (argv.includes('--quick') ? 5 : 21));
+const rounds = Number(option('--rounds') ?? (argv.includes('--quick') ? 5 : 31));
 const KINDS = ['prose', 'logs', 'dense'];
 const CALLS = {
   anonymize: (anonymizer, text) => anonymizer.anonymize(text),
@@ -73,7 +73,14 @@ function timeRounds(call, text) {
       seconds[style].push((performance.now() - start) / 1000);
     }
   }
-  return Object.fromEntries(available.map((style) => [style, median(seconds[style])]));
+  // A style's ratio is the median of its rounds' ratios to random's call
+  // in the same round, so that the pair shares the machine's state.
+  return Object.fromEntries(
+    available.map((style) => [
+      style,
+      { seconds: median(seconds[style]), ratio: median(seconds.random.map((random, round) => random / seconds[style][round])) },
+    ]),
+  );
 }
 
 const rows = [];
@@ -96,7 +103,7 @@ for (const kind of KINDS) {
       calls: Object.fromEntries(
         Object.keys(CALLS).map((name) => [
           name,
-          anonymizers[style] ? { mbps: megabytesPerSecond(bytes, speeds[name][style]), ratio: speeds[name].random / speeds[name][style] } : null,
+          anonymizers[style] ? { mbps: megabytesPerSecond(bytes, speeds[name][style].seconds), ratio: speeds[name][style].ratio } : null,
         ]),
       ),
     });
@@ -116,7 +123,7 @@ const tokensCell = (r) => {
 const lines = [
   '### Placeholder styles',
   '',
-  `Throughput of each placeholder style on 1 MiB, every built-in recognizer, the median of ${rounds} interleaved rounds in one process (cores ${pinnedTo()}; \`bench/js/placeholder_styles.mjs\`); ÷ random is random's time over the style's (below 1: slower). Tokens per placeholder: the mean over the distinct values the style masked in that text, ${encodings ? 'o200k_base / cl100k_base' : MISSING_TOKENIZER}; "(shape)": a style this build does not have yet, shown from its known shape.`,
+  `Throughput of each placeholder style on 1 MiB, every built-in recognizer, the median of ${rounds} interleaved rounds in one process (cores ${pinnedTo()}; \`bench/js/placeholder_styles.mjs\`); ÷ random is the median over the rounds of random's time over the style's in the same round (below 1: slower). Tokens per placeholder: the mean over the distinct values the style masked in that text, ${encodings ? 'o200k_base / cl100k_base' : MISSING_TOKENIZER}; "(shape)": a style this build does not have yet, shown from its known shape.`,
   '',
   `| corpus | style | ${Object.keys(CALLS).map((name) => `${name} MB/s | ÷ random`).join(' | ')} | distinct values | tokens per placeholder |`,
   `|---|---|${Object.keys(CALLS).map(() => '---:|---:|').join('')}---:|---:|`,
