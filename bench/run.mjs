@@ -100,7 +100,7 @@ function checkLibraries() {
 // `npm install` does not pull them; installed here on first use.
 function ensureBenchPackages() {
   if (!jsPeers) return;
-  if (fs.existsSync(path.join(here, 'node_modules/redact-pii'))) return;
+  if (['redact-pii', 'gpt-tokenizer'].every((name) => fs.existsSync(path.join(here, 'node_modules', name)))) return;
   const r = run('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], { cwd: here });
   if (!r.ok) console.log(`bench: the JavaScript peers could not be installed (${r.message}); they are left out`);
 }
@@ -247,6 +247,25 @@ function runChatMessagesBenchmark() {
   return out;
 }
 
+// Tokens per placeholder of each style; its own markdown section.
+function runPlaceholderTokensBenchmark() {
+  const out = path.join(resultsDir, 'placeholder_tokens.md');
+  const r = run(process.execPath, [path.join(here, 'js/placeholder_tokens.mjs'), '--out', out, ...(quick ? ['--quick'] : [])]);
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
+// Throughput of each placeholder style against random ones; its own
+// markdown section.
+function runPlaceholderStylesBenchmark() {
+  const out = path.join(resultsDir, 'placeholder_styles.md');
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/placeholder_styles.mjs'), '--out', out, ...(quick ? ['--quick'] : [])], {
+    env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
+  });
+  if (!r.ok) fail(r.message);
+  return out;
+}
+
 function machine() {
   const cpuinfo = fs.existsSync('/proc/cpuinfo') ? fs.readFileSync('/proc/cpuinfo', 'utf8') : '';
   const model = cpuinfo.match(/^model name\s*:\s*(.*)$/m)?.[1] ?? os.cpus()[0]?.model ?? 'unknown CPU';
@@ -294,6 +313,8 @@ function main() {
     runEventLoopBenchmark();
     runSessionBenchmark();
     runChatMessagesBenchmark();
+    runPlaceholderTokensBenchmark();
+    runPlaceholderStylesBenchmark();
   }
   const command = process.env.npm_lifecycle_event === 'bench'
     ? `npm run bench${argv.length ? ` -- ${argv.join(' ')}` : ''}`
@@ -307,7 +328,7 @@ function main() {
     notes: addonNote ? [addonNote] : [],
     seconds: (Date.now() - started) / 1000,
   });
-  const sections = ['builder_floor.md', 'small_calls.md', 'scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
+  const sections = ['builder_floor.md', 'small_calls.md', 'scaling.md', 'event_loop.md', 'session_scaling.md', 'chat_messages.md', 'placeholder_tokens.md', 'placeholder_styles.md'].map((f) => path.join(resultsDir, f)).filter((f) => fs.existsSync(f));
   const full = [table, ...sections.map((f) => fs.readFileSync(f, 'utf8'))].join('\n');
   fs.writeFileSync(path.join(resultsDir, 'table.md'), full);
   console.log(`\n${full}`);
