@@ -8,7 +8,7 @@
 // --large          adds the 64 MB corpora and measures peak memory at 64 MB
 // --install-peers  installs the peer libraries with apt-get first (as root)
 // --quick          shorter timings, for checking that everything runs
-// --no-js-peers    leaves out the JavaScript peers of bench/package.json
+// --no-js-peers    leaves out the packages of bench/package.json (the tokenizer)
 //                  (nothing is installed for them)
 // --report-only    prints the table again from the last run's results
 //
@@ -100,7 +100,7 @@ function checkLibraries() {
 // `npm install` does not pull them; installed here on first use.
 function ensureBenchPackages() {
   if (!jsPeers) return;
-  if (['redact-pii', 'gpt-tokenizer'].every((name) => fs.existsSync(path.join(here, 'node_modules', name)))) return;
+  if (['gpt-tokenizer'].every((name) => fs.existsSync(path.join(here, 'node_modules', name)))) return;
   const r = run('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], { cwd: here });
   if (!r.ok) console.log(`bench: the JavaScript peers could not be installed (${r.message}); they are left out`);
 }
@@ -182,7 +182,7 @@ function runRustRegexPeer(missing) {
 
 function runJsBenchmarks() {
   const out = path.join(resultsDir, 'end_to_end.json');
-  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/end_to_end.mjs'), '--json', out, ...(large ? ['--large'] : []), ...(quick ? ['--quick'] : []), ...(jsPeers ? [] : ['--no-js-peers'])], {
+  const r = run(process.execPath, ['--expose-gc', path.join(here, 'js/end_to_end.mjs'), '--json', out, ...(large ? ['--large'] : []), ...(quick ? ['--quick'] : [])], {
     env: { ...process.env, TEXTVEIL_BENCH_CORPUS: corpusDir },
   });
   if (!r.ok) fail(r.message);

@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // End to end from JavaScript: anonymize, anonymizeWithCustom (deny lists)
 // and deanonymize over the corpora, against V8's RegExp doing the same
-// masking (Unicode-exact and naive ASCII patterns) and against redact-pii;
+// masking (Unicode-exact and naive ASCII patterns);
 // the adversarial inputs at doubling sizes; peak memory of a large call.
 //
-//   node --expose-gc bench/js/end_to_end.mjs [--large] [--json FILE] [--quick] [--no-js-peers]
+//   node --expose-gc bench/js/end_to_end.mjs [--large] [--json FILE] [--quick]
 //
 // MB/s with 1 MB = 10^6 bytes of UTF-8 input.
 
@@ -26,7 +26,6 @@ const require = createRequire(import.meta.url);
 const args = process.argv.slice(2);
 const large = args.includes('--large');
 const quick = args.includes('--quick');
-const jsPeers = !args.includes('--no-js-peers');
 const jsonFile = args.includes('--json') ? args[args.indexOf('--json') + 1] : null;
 const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(repoRoot, 'build/bench/corpus');
 
@@ -81,18 +80,6 @@ function compareEntities(ours, theirs) {
   };
 }
 
-function loadRedactPii() {
-  if (!jsPeers) return { error: 'redact-pii was left out (--no-js-peers)' };
-  try {
-    const { SyncRedactor } = require('redact-pii');
-    const redactor = new SyncRedactor();
-    redactor.redact('warm up 555-123-4567');
-    return (text) => redactor.redact(text);
-  } catch (error) {
-    return { error: `redact-pii could not be loaded or run: ${error.message}` };
-  }
-}
-
 function main() {
   let Anonymizer;
   try {
@@ -109,9 +96,7 @@ function main() {
   const patterns = readBuiltinPatterns();
   const v8Exact = makeV8Anonymizer(patterns.map((p) => ({ ...p, regex: toUnicodeExact(p.pattern) })));
   const v8Naive = makeV8Anonymizer(patterns.map((p) => ({ ...p, regex: toNaive(p.pattern) })));
-  const redact = loadRedactPii();
   const notes = [];
-  if (typeof redact !== 'function') notes.push(redact.error);
   const timingOptions = quick ? { minSeconds: 0.05, minRuns: 1 } : {};
 
   // Corpora: ours at every size, peers up to 1 MB.
@@ -133,7 +118,6 @@ function main() {
       if (size === '1m') agreement[kind] = compareEntities(t.result.entities, exact.result.entities);
       record('v8-exact', 'anonymize', kind, size, text, exact, { counts: countByType(exact.result.entities) });
       record('v8-naive', 'anonymize', kind, size, text, timeCall(() => v8Naive(text), timingOptions));
-      if (typeof redact === 'function') record('redact-pii', 'redact', kind, size, text, timeCall(() => redact(text), timingOptions));
     }
   }
 
@@ -162,7 +146,6 @@ function main() {
       record('textveil', 'anonymize', `adv-${input}`, sizeLabel(bytes), text, timeCall(() => ours.anonymize(text), timingOptions));
     }
     const peers = [['v8-exact', 'anonymize', v8Exact], ['v8-naive', 'anonymize', v8Naive]];
-    if (typeof redact === 'function') peers.push(['redact-pii', 'redact', redact]);
     for (const [engine, op, fn] of peers) {
       for (let bytes = 4 << 10; bytes <= 128 << 10; bytes *= 2) {
         const text = whole.slice(0, bytes);

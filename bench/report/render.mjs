@@ -90,7 +90,6 @@ function scalingTable(results) {
     ['Hyperscan', (i) => `hyperscan/all/${i}`, 0],
     ['V8 exact', (i) => `js:v8-exact/anonymize/${i}`, 0],
     ['V8 naive', (i) => `js:v8-naive/anonymize/${i}`, 0],
-    ['redact-pii', (i) => `js:redact-pii/redact/${i}`, 0],
   ].filter(([, name]) => series(results, name('adv-digit-run')).length > 1 || series(results, name('prose')).length > 1);
   const lines = header(['input', ...engines.map(([label]) => label)]);
   const inputs = [...ADVERSARIAL_INPUTS.map((a) => `adv-${a}`), ...KINDS];
@@ -175,7 +174,7 @@ function targets(results) {
   }
   const ofMemcpy = mb('textveil/all/prose/1m') / mb('memcpy/-/prose/1m');
   add('detection on prose at least 1/20 of memcpy', ofMemcpy, ofMemcpy >= 0.05, `1/${num(1 / ofMemcpy)}`);
-  for (const [label, peer, want] of [['redact-pii', 'js:redact-pii/redact', 50], ['V8 exact', 'js:v8-exact/anonymize', 10]]) {
+  for (const [label, peer, want] of [['V8 exact', 'js:v8-exact/anonymize', 10]]) {
     const worst = minOver((k) => mb(`js:textveil/anonymize/${k}/1m`) / mb(`${peer}/${k}/1m`));
     add(`anonymize of 1 MB at least ${want}× ${label} (worst corpus)`, worst, worst >= want);
   }
@@ -226,7 +225,6 @@ export function renderReport({ cpp, js, machine, command, missing, notes = [], s
     ['PCRE2-JIT, UTF + UCP, bare matching (find-all count per pattern)', 'pcre2/all/{k}/1m'],
     ['V8 RegExp, Unicode-exact patterns, same masking', 'js:v8-exact/anonymize/{k}/1m'],
     ['V8 RegExp, naive ASCII patterns, same masking', 'js:v8-naive/anonymize/{k}/1m'],
-    ['redact-pii SyncRedactor (defaults)', 'js:redact-pii/redact/{k}/1m'],
   ], [['anonymize', 'js:textveil/anonymize/{k}/1m'], ['deanonymize', 'js:textveil/deanonymize/{k}/1m']]), '');
   out.push('Ours and V8 are whole calls from JavaScript (wall time); the Rust crate and PCRE2 only find the matches, one pass per pattern, and build nothing (CPU time of one thread, in their own programs). "÷ it" is our throughput over the row\'s, all from this run.', '');
 
