@@ -31,12 +31,13 @@ function answers(port) {
   });
 }
 
-async function startRedis() {
+// `core`: the CPU to pin the server to (bench/js/session_store.mjs).
+async function startRedis({ core } = {}) {
   if (!installed()) return null;
   const port = await freePort();
-  const server = spawn('redis-server', ['--bind', '127.0.0.1', '--port', String(port), '--save', '', '--appendonly', 'no'], {
-    stdio: 'ignore',
-  });
+  const args = ['redis-server', '--bind', '127.0.0.1', '--port', String(port), '--save', '', '--appendonly', 'no'];
+  const command = core === undefined ? args : ['taskset', '-c', String(core), ...args];
+  const server = spawn(command[0], command.slice(1), { stdio: 'ignore' });
   let exited = false;
   server.once('exit', () => {
     exited = true;
