@@ -129,7 +129,7 @@ export type CustomEntities = { readonly [entityType: string]: readonly string[] 
 /** What `deanonymize` takes: normally the `mapping` of an earlier result. */
 export type MappingInput = { readonly [placeholder: string]: string | undefined };
 
-/** The `code` of every error this module throws. */
+/** The `code` of every error this module throws, but for `SessionStoreErrorCode`'s. */
 export type AnonymizerErrorCode =
   | 'Ok'
   | 'InvalidArg'
