@@ -1,4 +1,5 @@
 import type { Transform } from 'node:stream';
+import type { KeyObject } from 'node:crypto';
 
 /**
  * Names that select a built-in entity type. The constructor accepts them in
@@ -128,7 +129,7 @@ export type CustomEntities = { readonly [entityType: string]: readonly string[] 
 /** What `deanonymize` takes: normally the `mapping` of an earlier result. */
 export type MappingInput = { readonly [placeholder: string]: string | undefined };
 
-/** The `code` of every error this module throws. */
+/** The `code` of every error this module throws, but for `SessionStoreErrorCode`'s. */
 export type AnonymizerErrorCode =
   | 'Ok'
   | 'InvalidArg'
@@ -162,6 +163,71 @@ export type AnonymizerErrorCode =
  */
 export interface AnonymizerError extends Error {
   code: AnonymizerErrorCode;
+}
+
+/** The `code` of the errors of sealed mappings and stored sessions. */
+export type SessionStoreErrorCode = 'SealedMappingInvalid' | 'SessionConflict' | 'SessionContended' | 'SessionNotStored';
+
+/**
+ * - `SealedMappingInvalid`: a sealed mapping that does not open (a wrong
+ *   key, a changed or cut string, an unknown version); the message says
+ *   nothing of what it holds.
+ * - `SessionConflict`: `save` met a stored copy that gives some of this
+ *   session's placeholders other values; the message has their count, and
+ *   neither the store nor the session was changed.
+ * - `SessionContended`: `save` lost its compare-and-set 8 times running.
+ * - `SessionNotStored`: `save` on a session that `loadSession` did not make.
+ *
+ * Arguments of the wrong shape are `InvalidArg` errors.
+ */
+export interface SessionStoreError extends Error {
+  code: SessionStoreErrorCode;
+}
+
+/** An AES-256 key: 32 bytes, or a secret `KeyObject` of 32 bytes. */
+export type SealingKey = Uint8Array | KeyObject;
+
+/**
+ * The mapping's own entries as JSON, encrypted with AES-256-GCM under
+ * `key` with a fresh random nonce, in a string of a version prefix and
+ * base64url. Values must be strings (`undefined` ones are left out).
+ */
+export function sealMapping(mapping: MappingInput, key: SealingKey): string;
+
+/**
+ * The mapping `sealMapping` sealed, as a plain object (a `__proto__` name
+ * is an own property). Throws `SealedMappingInvalid` for a wrong key, a
+ * changed or cut string, or an unknown version.
+ */
+export function openMapping(sealed: string, key: SealingKey): Mapping;
+
+/** What a session store holds for an id. */
+export interface StoredSessionRecord {
+  sealed: string;
+  /** A positive whole number, 1 for the first write. */
+  version: number;
+}
+
+/**
+ * Where sessions are kept between requests, shared by replicas. `set`
+ * writes only when the stored version is `expectedVersion` (`undefined`:
+ * none is stored), writes version `(expectedVersion ?? 0) + 1` with the
+ * record expiring `ttlSeconds` from now, and resolves whether it wrote.
+ */
+export interface SessionStore {
+  get(id: string): Promise<StoredSessionRecord | undefined>;
+  set(id: string, sealed: string, ttlSeconds: number, expectedVersion: number | undefined): Promise<boolean>;
+  delete(id: string): Promise<void>;
+}
+
+/** A store in this process's memory; records expire as `set` said. */
+export function memoryStore(): SessionStore;
+
+export interface LoadSessionOptions {
+  /** The key the session's mapping is sealed with in the store. */
+  key: SealingKey;
+  /** Seconds the stored session lives after each save. */
+  ttl: number;
 }
 
 export class Anonymizer {
@@ -214,6 +280,14 @@ export class Anonymizer {
    * the byte offset.
    */
   createMaskStream(options?: MaskStreamOptions): MaskStream;
+
+  /**
+   * A session seeded from the mapping stored under `id` (a fresh one when
+   * none is stored), which `save` writes back. `InvalidArg` for a missing
+   * or bad key or ttl; `SealedMappingInvalid` for a stored mapping the key
+   * does not open.
+   */
+  loadSession(store: SessionStore, id: string, options: LoadSessionOptions): Promise<AnonymizerSession>;
 }
 
 export interface MaskStreamOptions {
@@ -282,6 +356,26 @@ export class AnonymizerSession {
   restoreMessage<M extends object>(message: M): M;
   /** Restores a stream of chat completion chunks, choice by choice. */
   deltaRestorer(): ChatDeltaRestorer;
+  /** How many placeholders the session holds. */
+  readonly size: number;
+  /**
+   * Removes `value` and every placeholder it has: it is no longer masked as
+   * a value seen before (detected again, it gets a new placeholder), and
+   * its placeholders no longer restore, through this session's restorers
+   * too. Returns whether the session had it. A stored session leaves it out
+   * of what it merges until a save succeeds.
+   */
+  forget(value: string): boolean;
+  /** `sealMapping(session.mapping, key)`. */
+  seal(key: SealingKey): string;
+  /**
+   * Writes the sealed mapping to the store `loadSession` read it from, if
+   * the stored version is still the one it loaded or last wrote. Otherwise
+   * it merges the stored entries into the session (leaving out what it
+   * forgot) and tries again, up to 8 attempts. Rejects with
+   * `SessionConflict`, `SessionContended` or `SessionNotStored`.
+   */
+  save(): Promise<void>;
 }
 
 export interface AnonymizeMessagesOptions {

@@ -2,7 +2,9 @@
 // CommonJS one, so `instanceof` holds across `import` and `require`.
 import textveil from './index.js';
 
-export const { Anonymizer, AnonymizerSession, Restorer, createAnonymizer, toStringOffsets } = textveil;
+export const {
+  Anonymizer, AnonymizerSession, Restorer, createAnonymizer, toStringOffsets, sealMapping, openMapping, memoryStore,
+} = textveil;
 
 // index.d.ts describes a CommonJS module, so TypeScript lets
 // `import textveil from 'textveil'` compile; this makes it run.

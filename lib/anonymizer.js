@@ -12,10 +12,11 @@ const { createMaskStream } = require('./mask-stream');
 const { makeCreateAnonymizer } = require('./create-anonymizer');
 const { anonymizeValue } = require('./json-values');
 const { readMapping } = require('./mapping-reader');
+const { loadStoredSession } = require('./stored-session');
 
 const { Anonymizer, internals } = loadAddon();
 const { Restorer, restorerFromHandle } = makeRestorerClass(internals);
-const { AnonymizerSession, startSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle, buildAll, buildDocument);
+const { AnonymizerSession, startSession, startStoredSession, sessionHandleOf } = makeSessionClass(internals, restorerFromHandle, buildAll, buildDocument);
 
 const plain = bindCall(internals.anonymize);
 const custom = bindCall(internals.anonymizeWithCustom);
@@ -54,6 +55,9 @@ const methods = {
   },
   session(mapping) {
     return startSession(this, mapping);
+  },
+  loadSession(store, id, options) {
+    return loadStoredSession(store, id, options, (mapping, stored) => startStoredSession(this, mapping, stored));
   },
   createMaskStream(options) {
     return createMaskStream(this, startSession, sessionHandleOf, internals, options);

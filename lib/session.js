@@ -10,17 +10,22 @@ const { readMapping } = require('./mapping-reader');
 const { readRestoreOptions } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
 const { ChatChunkRestorer } = require('./chat-chunk-restorer');
+const { optionError } = require('./option-reader');
+const { sealMapping } = require('./sealed-mapping');
+const { notStored } = require('./stored-session');
 
 function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
   const {
     sessionCreate, sessionAnonymize, sessionAnonymizeText, sessionDeanonymize, sessionMapping, sessionRestorer,
-    sessionAnonymizeDocument, sessionAnonymizeDocumentText,
+    sessionAnonymizeDocument, sessionAnonymizeDocumentText, sessionSize, sessionForget, sessionMerge,
   } = internals;
 
   let handleOf;
+  let attachStored;
 
   class AnonymizerSession {
     #handle;
+    #stored = null;  // the store it was loaded from (stored-session.js)
 
     // The package's own code reaches a session's engine state through
     // this; anything that is not a session passes through, for the engine
@@ -28,6 +33,11 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
     static {
       handleOf = (session) =>
         typeof session === 'object' && session !== null && #handle in session ? session.#handle : session;
+      attachStored = (session, stored) => {
+        session.#stored = stored;
+        const handle = session.#handle;
+        stored.attach(session, (mapping) => sessionMerge(handle, mapping, readMapping));
+      };
     }
 
     constructor(token, anonymizer, mapping) {
@@ -93,6 +103,28 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
       return buildResult(sessionMapping(this.#handle, index)).mapping;
     }
 
+    get size() {
+      return sessionSize(this.#handle);
+    }
+
+    // Removes the value and every placeholder it has; whether it had it.
+    forget(value) {
+      if (typeof value !== 'string') throw optionError('forget takes the value to forget, a string');
+      const placeholders = sessionForget(this.#handle, value);
+      if (placeholders.length === 0) return false;
+      if (this.#stored !== null) this.#stored.forgot(value, placeholders);
+      return true;
+    }
+
+    seal(key) {
+      return sealMapping(this.mapping, key);
+    }
+
+    async save() {
+      if (this.#stored === null) throw notStored();
+      return this.#stored.save();
+    }
+
     // Chat messages (chat-messages.js): masked in one call for the whole
     // list, a completion's message and its streamed chunks restored.
     anonymizeMessages(messages, options) {
@@ -109,7 +141,12 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
   }
 
   const startSession = (anonymizer, mapping) => new AnonymizerSession(NEW_SESSION, anonymizer, mapping);
-  return { AnonymizerSession, startSession, sessionHandleOf: handleOf };
+  const startStoredSession = (anonymizer, mapping, stored) => {
+    const session = startSession(anonymizer, mapping);
+    attachStored(session, stored);
+    return session;
+  };
+  return { AnonymizerSession, startSession, startStoredSession, sessionHandleOf: handleOf };
 }
 
 module.exports = { makeSessionClass };

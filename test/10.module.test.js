@@ -11,7 +11,10 @@ const addonPath = path.join(path.dirname(require.resolve('textveil')), 'build/re
 
 test('the addon exports Anonymizer and the package\'s internals; the CommonJS and ESM entries export the same classes', async () => {
   assert.deepEqual(Reflect.ownKeys(require(addonPath)), ['Anonymizer', 'internals']);
-  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'];
+  const names = [
+    'Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets', 'sealMapping', 'openMapping',
+    'memoryStore',
+  ];
   assert.deepEqual(Reflect.ownKeys(textveil), names);
   const esm = await import('textveil');
   assert.deepEqual(Object.keys(esm).sort(), [...names, 'default'].sort());
@@ -31,7 +34,7 @@ test('Anonymizer is a class named Anonymizer with its prototype methods and no s
   assert.equal(typeof Anonymizer, 'function');
   assert.equal(Anonymizer.name, 'Anonymizer');
   const methods = ['anonymize', 'anonymizeAsync', 'anonymizeJson', 'anonymizeWithCustom', 'anonymizeWithCustomAsync',
-    'createMaskStream', 'deanonymize', 'deanonymizeAsync', 'session'];
+    'createMaskStream', 'deanonymize', 'deanonymizeAsync', 'loadSession', 'session'];
   assert.deepEqual(
     Object.getOwnPropertyNames(Anonymizer.prototype).filter((n) => n !== 'constructor').sort(),
     methods,

@@ -5,6 +5,11 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const { Worker } = require('node:worker_threads');
 
+const EXPORTS = [
+  'Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets', 'sealMapping', 'openMapping',
+  'memoryStore',
+];
+
 const entry = require.resolve('textveil');
 const { Anonymizer } = require(entry);
 
@@ -137,7 +142,7 @@ test('several workers load the module and mask at once, beside the main thread',
     assert.equal(main.deanonymize(anonymizedText, mapping), text);
   }
   for (const result of await Promise.all(workers)) {
-    assert.deepEqual(result, { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'], restored: rounds, code: 'InvalidArg' });
+    assert.deepEqual(result, { keys: EXPORTS, restored: rounds, code: 'InvalidArg' });
   }
 });
 
@@ -155,5 +160,5 @@ test('a worker terminated while it masks leaves the other environments working',
   const anonymizer = new Anonymizer(['email']);
   const { anonymizedText, mapping } = anonymizer.anonymize('to a@b.io');
   assert.equal(anonymizer.deanonymize(anonymizedText, mapping), 'to a@b.io');
-  assert.deepEqual(await runWorker({ entry, id: 9, rounds: 5 }), { keys: ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'], restored: 5, code: 'InvalidArg' });
+  assert.deepEqual(await runWorker({ entry, id: 9, rounds: 5 }), { keys: EXPORTS, restored: 5, code: 'InvalidArg' });
 });

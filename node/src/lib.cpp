@@ -29,6 +29,7 @@
 #include "result_builder.hpp"
 #include "document_calls.hpp"
 #include "session_calls.hpp"
+#include "session_store_calls.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/entity_type.hpp"
 #include "textveil/thread_scratch.hpp"
@@ -185,6 +186,7 @@ MaybeBindingError register_class(napi_env env, napi_value exports) {
   if (!internals) return std::move(internals).error();
   if (auto error = add_method_natives(env, internals.value())) return error;
   if (auto error = add_document_functions(env, internals.value())) return error;
+  if (auto error = add_session_store_functions(env, internals.value())) return error;
   napi_value inline_max = nullptr;
   if (auto error = check(napi_create_uint32(env, kInlineAsyncMaxUnits, &inline_max), kRegisterFailed)) return error;
   if (auto error =

@@ -26,3 +26,8 @@ test('the adapters\' declarations fit the openai and ai packages, from ESM and C
   const { status, stdout, stderr } = compile('adapters-usage.mts', 'adapters-usage.cts');
   assert.equal(status, 0, stdout + stderr);
 });
+
+test('the store declarations fit the redis and ioredis packages, from ESM and CommonJS', () => {
+  const { status, stdout, stderr } = compile('store-usage.mts', 'store-usage.cts');
+  assert.equal(status, 0, stdout + stderr);
+});

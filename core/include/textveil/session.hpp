@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textveil/anonymizer.hpp"
 #include "textveil/restore_options.hpp"
@@ -66,6 +67,25 @@ class AnonymizerSession {
   // only ever added at the end, so a caller that persists a mapping as it
   // grows asks for what came after the entries it already has.
   Mapping mapping_from(std::size_t first) const;
+
+  // How many placeholders the session holds.
+  std::size_t size() const noexcept;
+
+  // Removes `value` and every placeholder it has (a seed may give it
+  // several): it is no longer masked as a value the session has seen, and
+  // its placeholders no longer restore, in this session's restorers and
+  // streams too. Returns whether the session had it. O(session).
+  bool forget(std::string_view value);
+  // The placeholders `value` has in the session, in the order added.
+  std::vector<std::string> placeholders_of(std::string_view value) const;
+
+  // Adds the entries whose key the session lacks, as seeding does: a value
+  // it has under another key keeps its first placeholder for masking, and
+  // the new key restores too. A key it has with another value is a
+  // conflict, and that entry is left out. Returns the count of conflicts.
+  std::size_t merge(std::span<const MappingEntry> entries);
+  // The conflicts merge would count, the session left as it is.
+  std::size_t conflicts(std::span<const MappingEntry> entries) const;
 
   // Restores with the session's placeholders as they stand at each call,
   // including ones drawn after the restorer was made; with `escape`, each

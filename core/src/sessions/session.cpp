@@ -6,6 +6,7 @@
 #include "textveil/session.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -126,10 +127,17 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // failed after drawing placeholders leaves. Rebuilt rather than undone,
   // since the indexes only grow; failing calls are rare.
   void keep_first(std::size_t count) {
+    rebuild_keeping([count](std::size_t id) { return id < count; });
+  }
+
+  // The session with only the entries `keep(id)` takes, in their order.
+  // What is not an entry carries over: what was drawn is never drawn again.
+  template <class Keep>
+  void rebuild_keeping(Keep keep) {
     State kept(anonymizer);
     kept.tokens.set_live(tokens.live());
-    for (std::size_t i = 0; i < count; ++i) {
-      kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (keep(i)) kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
     }
     kept.labels = std::move(labels);
     kept.call = call;
@@ -473,6 +481,8 @@ Mapping AnonymizerSession::mapping() const { return state_->as_mapping(); }
 
 Mapping AnonymizerSession::mapping_from(std::size_t first) const { return state_->as_mapping(first); }
 
+std::size_t AnonymizerSession::size() const noexcept { return state_->entries.size(); }
+
 Restorer AnonymizerSession::restorer(std::size_t max_output_bytes) const {
   return restorer(ValueEscape::None, max_output_bytes);
 }
@@ -495,5 +505,64 @@ bool AnonymizerSession::numbered() const noexcept {
 bool AnonymizerSession::keys_fit_token_rule() const { return state_->tokens.keys(state_->entries).refused() == 0; }
 
 std::size_t AnonymizerSession::memory_bytes() const noexcept { return state_ ? state_->memory_bytes() : 0; }
+
+// Forgetting a value (an erasure request) and merging in another copy's
+// mapping (a replica that saved first) are rare next to masking: O(session).
+namespace {
+
+// Each key of the session with its value.
+std::unordered_map<std::string_view, std::string_view> values_by_key(const AnonymizerSession::State& s) {
+  std::unordered_map<std::string_view, std::string_view> by_key;
+  by_key.reserve(s.entries.size());
+  for (const SessionEntry& e : s.entries) by_key.emplace(e.placeholder, e.value);
+  return by_key;
+}
+
+}  // namespace
+
+bool AnonymizerSession::forget(std::string_view value) {
+  State& s = *state_;
+  bool found = false;
+  for (const SessionEntry& e : s.entries) found = found || e.value == value;
+  if (!found) return false;
+  // `value` may view the session's own strings: it is read only before the
+  // rebuild replaces them.
+  s.rebuild_keeping([&s, value](std::size_t id) { return s.entries[id].value != value; });
+  return true;
+}
+
+std::vector<std::string> AnonymizerSession::placeholders_of(std::string_view value) const {
+  std::vector<std::string> out;
+  for (const SessionEntry& e : state_->entries) {
+    if (e.value == value) out.emplace_back(e.placeholder);
+  }
+  return out;
+}
+
+std::size_t AnonymizerSession::conflicts(std::span<const MappingEntry> entries) const {
+  const auto by_key = values_by_key(*state_);
+  std::size_t count = 0;
+  for (const MappingEntry& e : restoring::distinct_keys(Mapping(entries.begin(), entries.end()))) {
+    const auto found = by_key.find(e.placeholder);
+    if (found != by_key.end() && found->second != e.value) ++count;
+  }
+  return count;
+}
+
+std::size_t AnonymizerSession::merge(std::span<const MappingEntry> entries) {
+  State& s = *state_;
+  auto by_key = values_by_key(s);
+  std::size_t count = 0;
+  for (const MappingEntry& e : restoring::distinct_keys(Mapping(entries.begin(), entries.end()))) {
+    const auto found = by_key.find(e.placeholder);
+    if (found == by_key.end()) {
+      const std::uint32_t id = s.add_key(e.placeholder, e.value);
+      by_key.emplace(s.entries[id].placeholder, s.entries[id].value);
+    } else if (found->second != e.value) {
+      ++count;
+    }
+  }
+  return count;
+}
 
 }  // namespace textveil
