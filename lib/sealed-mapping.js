@@ -1,7 +1,9 @@
 'use strict';
 // A mapping sealed for keeping outside the process: its JSON encrypted
-// with AES-256-GCM under the caller's key, a fresh random 96-bit nonce per
-// seal, the format's version authenticated with it. The string is the
+// with AES-256-GCM under a key derived from the caller's (HKDF-SHA-256, so
+// the same 32 bytes may also derive placeholders, as the command line's one
+// key file does), a fresh random 96-bit nonce per seal, the format's
+// version authenticated with it. The string is the
 // version, a dot, and base64url of nonce, ciphertext and tag; anything
 // changed in it, a cut or a wrong key, fails to open, and the error says
 // nothing of what the string holds.
@@ -17,6 +19,7 @@ const NONCE_BYTES = 12;
 const TAG_BYTES = 16;
 const KEY_BYTES = 32;
 const VERSION_SHAPE = /^tv[0-9]+\./;
+const KEY_INFO = Buffer.from(`textveil sealed mapping ${VERSION}`, 'utf8');
 
 function sealError(message) {
   const error = new Error(message);
@@ -35,6 +38,10 @@ function readKey(key) {
   throw optionError('key must be a 32-byte Buffer, Uint8Array or secret KeyObject');
 }
 
+function cipherKeyOf(key) {
+  return Buffer.from(crypto.hkdfSync('sha256', readKey(key), Buffer.alloc(0), KEY_INFO, KEY_BYTES));
+}
+
 // The mapping's own entries as JSON; values must be strings, and an
 // undefined one is left out, as deanonymize leaves it.
 function mappingJson(mapping) {
@@ -50,12 +57,13 @@ function mappingJson(mapping) {
 }
 
 function sealMapping(mapping, key) {
-  const cipherKey = readKey(key);
+  const cipherKey = cipherKeyOf(key);
   const json = mappingJson(mapping);
   const nonce = crypto.randomBytes(NONCE_BYTES);
   const cipher = crypto.createCipheriv('aes-256-gcm', cipherKey, nonce, { authTagLength: TAG_BYTES });
   cipher.setAAD(ADDITIONAL_DATA);
   const body = Buffer.concat([nonce, cipher.update(json, 'utf8'), cipher.final(), cipher.getAuthTag()]);
+  cipherKey.fill(0);
   return PREFIX + body.toString('base64url');
 }
 
@@ -68,13 +76,14 @@ function decodedBody(text) {
 }
 
 function openMapping(sealed, key) {
-  const cipherKey = readKey(key);
+  readKey(key);
   if (typeof sealed !== 'string') throw optionError('openMapping takes a sealed mapping string');
   if (!sealed.startsWith(PREFIX)) {
     throw sealError(VERSION_SHAPE.test(sealed) ? 'the sealed mapping has an unknown version' : 'the sealed mapping cannot be opened');
   }
   const body = decodedBody(sealed.slice(PREFIX.length));
   if (body === null || body.length < NONCE_BYTES + TAG_BYTES) throw sealError('the sealed mapping cannot be opened');
+  const cipherKey = cipherKeyOf(key);
   let json;
   try {
     const decipher = crypto.createDecipheriv('aes-256-gcm', cipherKey, body.subarray(0, NONCE_BYTES), {
@@ -85,6 +94,8 @@ function openMapping(sealed, key) {
     json = Buffer.concat([decipher.update(body.subarray(NONCE_BYTES, body.length - TAG_BYTES)), decipher.final()]).toString('utf8');
   } catch {
     throw sealError('the sealed mapping cannot be opened');
+  } finally {
+    cipherKey.fill(0);
   }
   return mappingFromJson(json);
 }
@@ -107,4 +118,9 @@ function mappingFromJson(json) {
   return parsed;
 }
 
-module.exports = { sealMapping, openMapping, readKey };
+// Whether a text (a file's) begins as a sealed mapping does, of any version.
+function looksSealed(text) {
+  return VERSION_SHAPE.test(text.trimStart());
+}
+
+module.exports = { sealMapping, openMapping, readKey, looksSealed };

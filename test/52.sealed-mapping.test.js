@@ -7,6 +7,8 @@ const crypto = require('node:crypto');
 const { Anonymizer, sealMapping, openMapping } = require('textveil');
 
 const key = crypto.randomBytes(32);
+// What sealMapping encrypts with: its own key, derived from the caller's.
+const cipherKey = Buffer.from(crypto.hkdfSync('sha256', key, Buffer.alloc(0), Buffer.from('textveil sealed mapping tv1'), 32));
 const cannotOpen = { code: 'SealedMappingInvalid', message: 'the sealed mapping cannot be opened' };
 const unknownVersion = { code: 'SealedMappingInvalid', message: 'the sealed mapping has an unknown version' };
 const invalidKey = { code: 'InvalidArg', message: 'key must be a 32-byte Buffer, Uint8Array or secret KeyObject' };
@@ -86,7 +88,7 @@ test('a wrong key, or another version, does not open it', () => {
   // cannot be passed off as this one's.
   const body = Buffer.from(sealed.slice(4), 'base64url');
   const nonce = body.subarray(0, 12);
-  const cipher = crypto.createCipheriv('aes-256-gcm', key, nonce);
+  const cipher = crypto.createCipheriv('aes-256-gcm', cipherKey, nonce);
   cipher.setAAD(Buffer.from('tv2'));
   const forged = Buffer.concat([nonce, cipher.update('{"EMAIL_1":"x"}'), cipher.final(), cipher.getAuthTag()]);
   assert.throws(() => openMapping(`tv1.${forged.toString('base64url')}`, key), cannotOpen);
@@ -95,7 +97,7 @@ test('a wrong key, or another version, does not open it', () => {
 test('authenticated text that is not a mapping of strings is refused', () => {
   const sealWith = (json) => {
     const nonce = crypto.randomBytes(12);
-    const cipher = crypto.createCipheriv('aes-256-gcm', key, nonce);
+    const cipher = crypto.createCipheriv('aes-256-gcm', cipherKey, nonce);
     cipher.setAAD(Buffer.from('tv1'));
     return `tv1.${Buffer.concat([nonce, cipher.update(json), cipher.final(), cipher.getAuthTag()]).toString('base64url')}`;
   };
