@@ -6,6 +6,7 @@
 #include "textveil/session.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
+#include "masking/keyed_placeholders.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
+#include "masking/placeholder_numbers.hpp"
 #include "replacement_growth.hpp"
 #include "random/uuid.hpp"
 #include "restoring/compiled_keys.hpp"
@@ -59,6 +62,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
   PlaceholderLabels labels;
+  masking::PlaceholderNumbers numbers;  // numbered only: never a number given, seeded or seen in a text
   std::size_t shortest_key = static_cast<std::size_t>(-1);
   std::size_t most_value_line_breaks = 0;  // what a stream must look back over
 
@@ -76,6 +80,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     const auto id = static_cast<std::uint32_t>(entries.size());
     const SessionEntry& e = entries.emplace_back(SessionEntry{strings.add(placeholder), strings.add(value)});
     whole_words_only.push_back(value_whole_words_only);
+    if (anonymizer->placeholder_style() == PlaceholderStyle::Numbered) numbers.take_key(e.placeholder);
     if (!literal::PlaceholderKeys::has_digit_label_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
       other_keys.insert(e.placeholder);
@@ -89,8 +94,21 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // hold anything) is drawn again.
   std::uint32_t add_fresh_key(std::string_view label, std::string_view hex, std::string_view value,
                               bool value_whole_words_only) {
+    return add_new_key(strings.add({label, "_", hex}), value, value_whole_words_only, [&] {
+      std::string again(label);
+      again += '_';
+      random::append_random_uuid_v4_hex(again, 1);
+      return again;
+    });
+  }
+
+  // The same for a placeholder made otherwise: `again()` makes the next
+  // one to try (the next number, the next counter's derivation).
+  template <class Again>
+  std::uint32_t add_new_key(std::string_view placeholder, std::string_view value, bool value_whole_words_only,
+                            Again&& again) {
     const auto id = static_cast<std::uint32_t>(entries.size());
-    SessionEntry& e = entries.emplace_back(SessionEntry{strings.add({label, "_", hex}), strings.add(value)});
+    SessionEntry& e = entries.emplace_back(SessionEntry{placeholder, strings.add(value)});
     whole_words_only.push_back(value_whole_words_only);
     const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
     for (;;) {
@@ -102,9 +120,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
         }
         if (shaped.add(e.placeholder, id)) break;
       }
-      std::string again;
-      random::append_random_uuid_v4_hex(again, 1);
-      e.placeholder = strings.add({label, "_", again});
+      e.placeholder = strings.add(again());
     }
     index_value(e, id);
     return id;
@@ -127,12 +143,40 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
     }
     kept.labels = std::move(labels);
+    kept.numbers = std::move(numbers);
     kept.call = call;
     *this = std::move(kept);
   }
 
+  static std::vector<std::string_view> contexts_of(std::span<const TextToMask> texts) {
+    std::vector<std::string_view> contexts;
+    contexts.reserve(texts.size());
+    for (const auto& t : texts) contexts.push_back(t.context);
+    return contexts;
+  }
+
+  // The numbers the texts hold under the labels of the values still without
+  // an id, taken: one pass over each text.
+  static void take_numbers_in(std::span<const TextToMask> texts, const std::vector<std::uint32_t>& id_of_entity,
+                       SpanLabels& span_labels, masking::PlaceholderNumbers& numbers) {
+    std::vector<std::string_view> labels;
+    std::size_t n = 0;
+    for (const auto& t : texts) {
+      for (const EntitySpan& e : t.detected.entities) {
+        if (id_of_entity[n++] != literal::GrowingLiteralIndex::kNoId) continue;
+        const std::string_view label = span_labels.of(e);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
+      }
+    }
+    for (const auto& t : texts) numbers.take_occurrences(t.context, labels);
+  }
+
   // No placeholder this session gives a value of `type` is shorter.
-  std::size_t shortest_placeholder(const EntityType& type) { return std::min(labels.drawn_size(type), shortest_key); }
+  std::size_t shortest_placeholder(const EntityType& type) {
+    const std::size_t made = anonymizer->placeholder_style() == PlaceholderStyle::Numbered ? labels.of(type).size() + 2
+                                                                                          : labels.drawn_size(type);
+    return std::min(made, shortest_key);
+  }
 
   const restoring::CompiledKeys& compiled_keys() const {
     if (!compiled || compiled_entries != entries.size()) {
@@ -193,7 +237,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return sizeof(State) + strings.memory_bytes() + heap_bytes(entries) + values.memory_bytes() +
            shaped.memory_bytes() + node_table_bytes(other_keys) + (compiled ? compiled->memory_bytes() : 0) +
            whole_words_only.capacity() / 8 + heap_bytes(used_in_call) + heap_bytes(position_in_call) +
-           labels.memory_bytes();
+           labels.memory_bytes() + numbers.memory_bytes();
   }
 };
 
@@ -318,6 +362,7 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   // Values new to the session get placeholders, drawn a batch at a time;
   // a value met again in these texts finds the one it was just given.
   const std::size_t entries_before = s.entries.size();
+  std::optional<masking::PlaceholderNumbers> numbers_before;  // what a failed call puts back
   std::vector<std::uint32_t> id_of_entity;  // over all texts' entities, in order
   id_of_entity.reserve(entity_count);
   std::size_t unknown = 0;
@@ -336,6 +381,13 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     s.shaped.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
     SpanLabels span_labels(all, s.labels);
+    const PlaceholderStyle style = s.anonymizer->placeholder_style();
+    if (style == PlaceholderStyle::Numbered) {
+      numbers_before = s.numbers;
+      State::take_numbers_in(texts, id_of_entity, span_labels, s.numbers);
+    }
+    std::optional<masking::HexTailsInTexts> in_texts;
+    if (style == PlaceholderStyle::Derived) in_texts.emplace(State::contexts_of(texts));
     std::size_t n = 0;
     for (const TextToMask& t : texts) {
       const std::vector<EntitySpan>& entities = t.detected.entities;
@@ -351,7 +403,21 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
         const std::string_view v = e.text_in(text_of(t));
         id = s.values.find(v);
         if (id != literal::GrowingLiteralIndex::kNoId) continue;
-        id = s.add_fresh_key(span_labels.of(e), uuids.next(unknown + 1), v, all.whole_words_only(e));
+        const std::string_view label = span_labels.of(e);
+        if (style == PlaceholderStyle::Drawn) {
+          id = s.add_fresh_key(label, uuids.next(unknown + 1), v, all.whole_words_only(e));
+        } else if (style == PlaceholderStyle::Numbered) {
+          id = s.add_new_key(s.strings.add(s.numbers.next_placeholder(label)), v, all.whole_words_only(e),
+                             [&] { return s.numbers.next_placeholder(label); });
+        } else {
+          const masking::KeyedPlaceholders& keyed = *s.anonymizer->keyed_;
+          std::uint32_t counter = 0;
+          id = s.add_new_key(s.strings.add(masking::derive_placeholder(keyed, *in_texts, label, v, counter)), v,
+                             all.whole_words_only(e), [&] {
+                               ++counter;
+                               return masking::derive_placeholder(keyed, *in_texts, label, v, counter);
+                             });
+        }
       }
     }
     // A value new in this call counts glued wherever any of its entities
@@ -376,6 +442,7 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
         masked_size(text_of(t), t.detected.entities, placeholder_of_entity, known, placeholder_of_id, t.from) >
             max_output_bytes) {
       s.keep_first(entries_before);
+      if (numbers_before) s.numbers = std::move(*numbers_before);
       return failure(output_too_large(max_output_bytes));
     }
     first_entity += t.detected.entities.size();
