@@ -155,20 +155,16 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return contexts;
   }
 
-  // The numbers the texts hold under the labels of the values still without
-  // an id, taken: one pass over each text.
-  static void take_numbers_in(std::span<const TextToMask> texts, const std::vector<std::uint32_t>& id_of_entity,
-                       SpanLabels& span_labels, masking::PlaceholderNumbers& numbers) {
-    std::vector<std::string_view> labels;
-    std::size_t n = 0;
-    for (const auto& t : texts) {
-      for (const EntitySpan& e : t.detected.entities) {
-        if (id_of_entity[n++] != literal::GrowingLiteralIndex::kNoId) continue;
-        const std::string_view label = span_labels.of(e);
-        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
-      }
+  // The numbers the texts hold under any label this call can give, taken:
+  // one pass over each text. Every call looks, so a stream's lines are
+  // seen before it lets them go.
+  void take_numbers_in(std::span<const TextToMask> texts, const DetectedSpans& all) {
+    std::vector<std::string_view> call_labels;
+    for (const EntityType& type : all.types) {
+      const std::string_view label = labels.of(type);
+      if (std::find(call_labels.begin(), call_labels.end(), label) == call_labels.end()) call_labels.push_back(label);
     }
-    for (const auto& t : texts) numbers.take_occurrences(t.context, labels);
+    for (const TextToMask& t : texts) numbers.take_occurrences(t.context, call_labels);
   }
 
   // No placeholder this session gives a value of `type` is shorter.
@@ -350,6 +346,12 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   const DetectedSpans& all = result.detected;
   const auto text_of = [](const TextToMask& t) { return t.context.substr(0, t.to); };
   document.masked_ends.reserve(texts.size());
+  const PlaceholderStyle style = s.anonymizer->placeholder_style();
+  std::optional<masking::PlaceholderNumbers> numbers_before;  // what a failed call puts back
+  if (style == PlaceholderStyle::Numbered) {
+    numbers_before = s.numbers;
+    s.take_numbers_in(texts, all);
+  }
   if (entity_count == 0 && s.values.empty()) {
     result.anonymized_text.reserve(input_bytes);
     for (const TextToMask& t : texts) {
@@ -362,7 +364,6 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   // Values new to the session get placeholders, drawn a batch at a time;
   // a value met again in these texts finds the one it was just given.
   const std::size_t entries_before = s.entries.size();
-  std::optional<masking::PlaceholderNumbers> numbers_before;  // what a failed call puts back
   std::vector<std::uint32_t> id_of_entity;  // over all texts' entities, in order
   id_of_entity.reserve(entity_count);
   std::size_t unknown = 0;
@@ -381,11 +382,6 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     s.shaped.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
     SpanLabels span_labels(all, s.labels);
-    const PlaceholderStyle style = s.anonymizer->placeholder_style();
-    if (style == PlaceholderStyle::Numbered) {
-      numbers_before = s.numbers;
-      State::take_numbers_in(texts, id_of_entity, span_labels, s.numbers);
-    }
     std::optional<masking::HexTailsInTexts> in_texts;
     if (style == PlaceholderStyle::Derived) in_texts.emplace(State::contexts_of(texts));
     std::size_t n = 0;
