@@ -33,7 +33,8 @@ Result<Anonymizer, EngineError> Anonymizer::create(const DetectorOptions& option
   anonymizer.placeholders_.style = placeholders.style;
   if (placeholders.style == PlaceholderStyle::Derived) {
     anonymizer.keyed_ = masking::KeyedPlaceholders::make(placeholders.key);
-    if (!anonymizer.keyed_) return failure(EngineError{EngineErrorKind::KeyedPlaceholdersUnavailable, "libsodium did not start"});
+    if (!anonymizer.keyed_)
+      return failure(EngineError{EngineErrorKind::KeyedPlaceholdersUnavailable, "libsodium did not start"});
   }
   return anonymizer;
 }
@@ -59,7 +60,7 @@ std::optional<EngineError> Anonymizer::anonymize_compact_into(std::string_view t
                                                               std::size_t max_output_bytes,
                                                               CompactAnonymizationResult& result) const {
   return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get(),
-                                              {placeholders_.style, keyed_.get()});
+                            {placeholders_.style, keyed_.get()});
 }
 
 AnonymizationResult CompactAnonymizationResult::expanded() && {

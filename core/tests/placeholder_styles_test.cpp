@@ -14,8 +14,8 @@ std::shared_ptr<const Anonymizer> make_anonymizer(PlaceholderStyle style) {
   PlaceholderOptions placeholders;
   placeholders.style = style;
   placeholders.key.fill(7);
-  auto a = Anonymizer::create(DetectorOptions{.recognizers = {"email"}, .phone_regions = {"US"}, .patterns = {}, .terms = {}},
-                              placeholders);
+  auto a = Anonymizer::create(
+      DetectorOptions{.recognizers = {"email"}, .phone_regions = {"US"}, .patterns = {}, .terms = {}}, placeholders);
   EXPECT_TRUE(a.ok());
   return std::make_shared<const Anonymizer>(std::move(a).value());
 }
@@ -50,8 +50,9 @@ TEST(PlaceholderStyles, NumbersSeenInTextsAreTakenInOnePass) {
     std::string_view text;
     std::uint64_t first;
   } cases[] = {
-      {"", 1}, {"EMAIL_1", 2}, {"email_1 Email_2", 3}, {"xEMAIL_12y", 2}, {"EMAIL_0 EMAIL_01", 1},
-      {"PHONE_1", 1}, {"EMAIL_", 1}, {"_1 MAIL_1", 1}, {"EMAIL_1EMAIL_2EMAIL_3", 4},
+      {"", 1},           {"EMAIL_1", 2},          {"email_1 Email_2", 3},
+      {"xEMAIL_12y", 2}, {"EMAIL_0 EMAIL_01", 1}, {"PHONE_1", 1},
+      {"EMAIL_", 1},     {"_1 MAIL_1", 1},        {"EMAIL_1EMAIL_2EMAIL_3", 4},
   };
   const std::string_view labels[] = {"EMAIL"};
   for (const Case& c : cases) {

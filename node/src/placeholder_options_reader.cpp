@@ -34,8 +34,8 @@ MaybeBindingError read_placeholder_options(napi_env env, napi_value value, Place
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
   void* data = nullptr;
-  if (auto e = check(napi_get_typedarray_info(env, key, &type, &length, &data, nullptr, nullptr),
-                     kPlaceholdersUnreadable)) {
+  if (auto e =
+          check(napi_get_typedarray_info(env, key, &type, &length, &data, nullptr, nullptr), kPlaceholdersUnreadable)) {
     return e;
   }
   if (type != napi_uint8_array || length != kPlaceholderKeyBytes || data == nullptr) return unreadable();

@@ -36,8 +36,7 @@ class Anonymizer {
   // With placeholders numbered, or derived with `placeholders.key` (which
   // the Anonymizer keeps only in its keyed state, zeroed with it); the
   // caller zeroes its copy.
-  static Result<Anonymizer, EngineError> create(const DetectorOptions& options,
-                                                const PlaceholderOptions& placeholders);
+  static Result<Anonymizer, EngineError> create(const DetectorOptions& options, const PlaceholderOptions& placeholders);
 
   // Fails only with OutputTooLarge: a masked text longer than
   // `max_output_bytes` is refused before it is built.

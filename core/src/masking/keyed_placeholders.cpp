@@ -35,8 +35,8 @@ std::shared_ptr<const KeyedPlaceholders> KeyedPlaceholders::make(
 }
 
 KeyedPlaceholders::KeyedPlaceholders(std::span<const unsigned char, kPlaceholderKeyBytes> key) noexcept {
-  crypto_generichash_blake2b_init_salt_personal(&keyed_, key.data(), key.size(), random::kUuidRandomByteCount,
-                                                nullptr, kPersonal.data());
+  crypto_generichash_blake2b_init_salt_personal(&keyed_, key.data(), key.size(), random::kUuidRandomByteCount, nullptr,
+                                                kPersonal.data());
 }
 
 KeyedPlaceholders::~KeyedPlaceholders() { sodium_memzero(&keyed_, sizeof keyed_); }

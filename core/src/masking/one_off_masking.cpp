@@ -124,20 +124,19 @@ void make_placeholders(std::string_view text, const DetectedSpans& detected, con
 
 std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                      const CustomEntities* custom_entities, std::size_t max_output_bytes,
-                                     CompactAnonymizationResult& result, KeptBuffers* kept,
-                                     PlaceholderMaking making) {
+                                     CompactAnonymizationResult& result, KeptBuffers* kept, PlaceholderMaking making) {
   result.clear();
   if (text.empty()) return std::nullopt;
 
   PlaceholderLabels labels;
-  if (auto error = detector.detect_spans_into(
-          text, custom_entities,
-          DetectionLimits{0, max_output_bytes,
-                          [&](const EntityType& type) {
-                            return making.style == PlaceholderStyle::Numbered ? labels.of(type).size() + 2
-                                                                              : labels.drawn_size(type);
-                          }},
-          result.detected)) {
+  if (auto error = detector.detect_spans_into(text, custom_entities,
+                                              DetectionLimits{0, max_output_bytes,
+                                                              [&](const EntityType& type) {
+                                                                return making.style == PlaceholderStyle::Numbered
+                                                                           ? labels.of(type).size() + 2
+                                                                           : labels.drawn_size(type);
+                                                              }},
+                                              result.detected)) {
     return error;
   }
   const std::vector<EntitySpan>& entities = result.detected.entities;
