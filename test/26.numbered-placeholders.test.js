@@ -10,6 +10,7 @@ const { Readable } = require('node:stream');
 const { text: collect } = require('node:stream/consumers');
 
 const { createAnonymizer } = require('textveil');
+const { mulberry32 } = require('./support/mulberry32.cjs');
 
 const numbered = createAnonymizer({ entities: ['email', 'phone'], placeholders: 'numbered' });
 
@@ -75,4 +76,26 @@ test('a mask stream skips the numbers of what has arrived, across lines already 
   const out = await collect(Readable.from(lines).pipe(stream));
   assert.equal(out, 'first EMAIL_1 and email_2\nthen EMAIL_3\nand EMAIL_3 EMAIL_4\n');
   assert.deepEqual(session.mapping, { EMAIL_3: 'x@y.io', EMAIL_4: 'y@y.io' });
+});
+
+test('random texts full of number-like tokens get the smallest free numbers and restore exactly', () => {
+  const rng = mulberry32(26);
+  const pick = (xs) => xs[Math.floor(rng() * xs.length)];
+  const emails = ['a@x.io', 'b@x.io', 'c@x.io', 'd@x.io', 'e@x.io'];
+  const tokens = () => pick(['EMAIL_', 'email_', 'eMail_', 'XEMAIL_', 'EMAIL__', 'PHONE_']) + pick(['1', '2', '3', '12', '23', '0', '01', '9', '']);
+  for (let round = 0; round < 300; round++) {
+    const parts = [];
+    for (let i = 0, n = 1 + Math.floor(rng() * 8); i < n; i++) parts.push(rng() < 0.5 ? pick(emails) : tokens());
+    const text = parts.join(pick([' ', '', '\n', ',']));
+    const { anonymizedText, mapping } = numbered.anonymize(text);
+    // Every digit prefix after "email_" in any case, leading zeros excluded.
+    const taken = new Set();
+    for (const m of text.matchAll(/email_([1-9][0-9]*)/gi)) {
+      for (let k = 1; k <= m[1].length; k++) taken.add(Number(m[1].slice(0, k)));
+    }
+    const expected = [];
+    for (let n = 1; expected.length < Object.keys(mapping).length; n++) if (!taken.has(n)) expected.push(`EMAIL_${n}`);
+    assert.deepEqual(Object.keys(mapping), expected, text);
+    assert.equal(numbered.deanonymize(anonymizedText, mapping), text, text);
+  }
 });
