@@ -5,7 +5,9 @@
 // machine's state, the median of the rounds reported with its ratio to
 // drawn. Pin it to one core:
 //
-//   taskset -c 6 node bench/js/placeholder_styles.mjs [--rounds N] [corpus files...]
+//   taskset -c 6 node bench/js/placeholder_styles.mjs [--rounds N] [--entities a,b] [corpus files...]
+//
+// --entities runs fewer recognizers, so placeholders weigh more in a call.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -19,12 +21,14 @@ const { createAnonymizer } = require(path.join(here, '../../index.js'));
 const argv = process.argv.slice(2);
 const roundsAt = argv.indexOf('--rounds');
 const rounds = roundsAt >= 0 ? Number(argv.splice(roundsAt, 2)[1]) : 15;
+const entitiesAt = argv.indexOf('--entities');
+const entities = entitiesAt >= 0 ? { entities: argv.splice(entitiesAt, 2)[1].split(',') } : {};
 const files = argv.length > 0 ? argv : ['prose-1m.txt', 'logs-1m.txt', 'dense-1m.txt'].map((f) => path.join('/work/corpus', f));
 
 const styles = {
-  drawn: createAnonymizer(),
-  numbered: createAnonymizer({ placeholders: 'numbered' }),
-  derived: createAnonymizer({ placeholderKey: Buffer.alloc(32, 7) }),
+  drawn: createAnonymizer(entities),
+  numbered: createAnonymizer({ ...entities, placeholders: 'numbered' }),
+  derived: createAnonymizer({ ...entities, placeholderKey: Buffer.alloc(32, 7) }),
 };
 const calls = {
   'one-off': (a, text) => a.anonymize(text),
