@@ -95,24 +95,15 @@ void derive_placeholders(std::string_view text, const DetectedSpans& detected, c
 void make_placeholders(std::string_view text, const DetectedSpans& detected, const DistinctValues& d,
                        PlaceholderLabels& labels, PlaceholderMaking making, StringList& out) {
   SpanLabels span_labels(detected, labels);
-  if (making.style != PlaceholderStyle::Drawn) {
-    std::size_t bytes = 0;
-    for (const std::uint32_t i : d.first_entity) {
-      bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
-    }
-    out.reserve(d.first_entity.size(), bytes);
-    if (making.style == PlaceholderStyle::Numbered) {
-      number_placeholders(text, detected, d, span_labels, out);
-    } else {
-      derive_placeholders(text, detected, d, span_labels, *making.keyed, out);
-    }
-    return;
-  }
   std::size_t bytes = 0;
   for (const std::uint32_t i : d.first_entity) {
     bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
   }
   out.reserve(d.first_entity.size(), bytes);
+  if (making.style == PlaceholderStyle::Numbered) return number_placeholders(text, detected, d, span_labels, out);
+  if (making.style == PlaceholderStyle::Derived) {
+    return derive_placeholders(text, detected, d, span_labels, *making.keyed, out);
+  }
   random::UuidHexDraws uuids;
   for (std::size_t k = 0; k < d.first_entity.size(); ++k) {
     const EntitySpan& e = detected.entities[d.first_entity[k]];
