@@ -62,5 +62,23 @@ TEST(PlaceholderStyles, NumbersSeenInTextsAreTakenInOnePass) {
   }
 }
 
+TEST(PlaceholderStyles, RollingBackUndoesEveryChangeSinceTheMark) {
+  masking::PlaceholderNumbers numbers;
+  const std::string_view labels[] = {"EMAIL", "PHONE"};
+  numbers.take_occurrences("EMAIL_2", labels);
+  EXPECT_EQ(numbers.next("EMAIL"), 1u);
+  numbers.mark();
+  numbers.take_occurrences("EMAIL_5 PHONE_1", labels);
+  EXPECT_EQ(numbers.next("EMAIL"), 3u);  // past the 2 taken before the mark
+  EXPECT_EQ(numbers.next("PHONE"), 2u);
+  EXPECT_EQ(numbers.next("NAME"), 1u);
+  numbers.roll_back();
+  EXPECT_EQ(numbers.next("EMAIL"), 3u);  // 2 is still taken, 5 no longer
+  EXPECT_EQ(numbers.next("EMAIL"), 4u);
+  EXPECT_EQ(numbers.next("EMAIL"), 5u);
+  EXPECT_EQ(numbers.next("PHONE"), 1u);
+  EXPECT_EQ(numbers.next("NAME"), 1u);
+}
+
 }  // namespace
 }  // namespace textveil

@@ -34,7 +34,10 @@ std::string ascii_upper(std::string_view s) {
 
 PlaceholderNumbers::Counter& PlaceholderNumbers::counter(std::string_view upper_label) {
   auto it = counters_.find(upper_label);
-  if (it == counters_.end()) it = counters_.emplace(std::string(upper_label), Counter{}).first;
+  if (it == counters_.end()) {
+    it = counters_.emplace(std::string(upper_label), Counter{}).first;
+    journal_.push_back({Change::Kind::Created, &it->second, 0});
+  }
   return it->second;
 }
 
@@ -81,8 +84,30 @@ void PlaceholderNumbers::take_key(std::string_view key) {
 
 std::uint64_t PlaceholderNumbers::next(std::string_view label) {
   Counter& c = counter(label);
-  while (c.taken.erase(c.next) != 0) ++c.next;
+  journal_.push_back({Change::Kind::Advanced, &c, c.next});
+  while (c.taken.erase(c.next) != 0) journal_.push_back({Change::Kind::Freed, &c, c.next++});
   return c.next++;
+}
+
+void PlaceholderNumbers::roll_back() {
+  for (auto change = journal_.rbegin(); change != journal_.rend(); ++change) {
+    Counter& c = *change->counter;
+    switch (change->kind) {
+      case Change::Kind::Taken: c.taken.erase(change->number); break;
+      case Change::Kind::Freed: c.taken.insert(change->number); break;
+      case Change::Kind::Advanced: c.next = change->number; break;
+      case Change::Kind::Created:
+        // Made in this stretch, so nothing older points at it.
+        for (auto it = counters_.begin(); it != counters_.end(); ++it) {
+          if (&it->second == &c) {
+            counters_.erase(it);
+            break;
+          }
+        }
+        break;
+    }
+  }
+  journal_.clear();
 }
 
 std::string PlaceholderNumbers::next_placeholder(std::string_view label) {
@@ -96,7 +121,7 @@ std::string PlaceholderNumbers::next_placeholder(std::string_view label) {
 }
 
 std::size_t PlaceholderNumbers::memory_bytes() const noexcept {
-  std::size_t bytes = node_table_bytes(counters_);
+  std::size_t bytes = node_table_bytes(counters_) + heap_bytes(journal_);
   for (const auto& [label, c] : counters_) bytes += label.capacity() + node_table_bytes(c.taken);
   return bytes;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace textveil::masking {
 
@@ -28,6 +29,11 @@ class PlaceholderNumbers {
   // LABEL_N for the next number.
   std::string next_placeholder(std::string_view label);
 
+  // Changes from here on are kept, until the next mark(), so that
+  // roll_back() can undo them: what a call that fails leaves.
+  void mark() noexcept { journal_.clear(); }
+  void roll_back();
+
   std::size_t memory_bytes() const noexcept;
 
  private:
@@ -39,11 +45,18 @@ class PlaceholderNumbers {
     using is_transparent = void;
     std::size_t operator()(std::string_view label) const noexcept { return std::hash<std::string_view>{}(label); }
   };
+  struct Change {
+    enum class Kind : std::uint8_t { Created, Taken, Freed, Advanced } kind;
+    Counter* counter;
+    std::uint64_t number;  // taken or freed; for Advanced, the old next
+  };
   Counter& counter(std::string_view upper_label);
   void take(Counter& c, std::uint64_t n) {
-    if (n >= c.next) c.taken.insert(n);
+    if (n >= c.next && c.taken.insert(n).second) journal_.push_back({Change::Kind::Taken, &c, n});
   }
+  // Nodes stay put as the table grows, so the journal can point at counters.
   std::unordered_map<std::string, Counter, LabelHash, std::equal_to<>> counters_;
+  std::vector<Change> journal_;
 };
 
 }  // namespace textveil::masking

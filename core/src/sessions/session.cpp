@@ -347,9 +347,8 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   const auto text_of = [](const TextToMask& t) { return t.context.substr(0, t.to); };
   document.masked_ends.reserve(texts.size());
   const PlaceholderStyle style = s.anonymizer->placeholder_style();
-  std::optional<masking::PlaceholderNumbers> numbers_before;  // what a failed call puts back
   if (style == PlaceholderStyle::Numbered) {
-    numbers_before = s.numbers;
+    s.numbers.mark();  // a failed call rolls back to here
     s.take_numbers_in(texts, all);
   }
   if (entity_count == 0 && s.values.empty()) {
@@ -438,7 +437,7 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
         masked_size(text_of(t), t.detected.entities, placeholder_of_entity, known, placeholder_of_id, t.from) >
             max_output_bytes) {
       s.keep_first(entries_before);
-      if (numbers_before) s.numbers = std::move(*numbers_before);
+      if (style == PlaceholderStyle::Numbered) s.numbers.roll_back();
       return failure(output_too_large(max_output_bytes));
     }
     first_entity += t.detected.entities.size();
