@@ -51,7 +51,7 @@ test('the same key gives the same placeholders in every call, session and proces
   assert.equal(session.deanonymize(session.anonymize(TEXT).anonymizedText), TEXT);
 });
 
-test('the label is part of what is derived, and another key derives other placeholders', () => {
+test('the label goes into the derivation, and another key derives other placeholders', () => {
   const other = createAnonymizer({ entities: ['email', 'phone'], placeholderKey: Buffer.alloc(32, 1) });
   const mine = keyed.anonymize(TEXT).mapping;
   const theirs = other.anonymize(TEXT).mapping;
