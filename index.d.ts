@@ -1,3 +1,4 @@
+import type { KeyObject } from 'node:crypto';
 import type { Transform } from 'node:stream';
 import type { KeyObject } from 'node:crypto';
 
@@ -60,6 +61,19 @@ export interface CreateAnonymizerOptions {
     /** Any letter case (Unicode simple case folding); each spelling found keeps its own placeholder. */
     ignoreCase?: boolean;
   };
+  /**
+   * `'numbered'`: `EMAIL_1`, `EMAIL_2`, … per label, numbered within a
+   * session (a one-off call from 1), never a number whose placeholder the
+   * text or the session holds. `'random'` (the default): 32 random hex digits.
+   */
+  placeholders?: 'random' | 'numbered';
+  /**
+   * Derives each new value's 32 hex digits from the label and the value with
+   * this key (keyed BLAKE2b), so every process with the key gives a value the
+   * same placeholder. 32 bytes; read once and copied into the engine. Not
+   * with `placeholders: 'numbered'`.
+   */
+  placeholderKey?: Uint8Array | KeyObject;
 }
 
 /**

@@ -5,9 +5,10 @@
 // engine checks the names and regions and compiles the patterns.
 
 const { optionError, isObject, readOwn, readStrings, readBoolean } = require('./option-reader');
+const { readPlaceholderOptions } = require('./placeholder-options');
 
 const VALIDATIONS = Object.freeze({ __proto__: null, luhn: 1, mod97: 2 });
-const OPTION_NAMES = ['entities', 'phoneRegions', 'patterns', 'terms'];
+const OPTION_NAMES = ['entities', 'phoneRegions', 'patterns', 'terms', 'placeholders', 'placeholderKey'];
 const PATTERN_OPTION_NAMES = ['regex', 'validate', 'context'];
 const TERM_OPTION_NAMES = ['wholeWords', 'ignoreCase'];
 
@@ -61,7 +62,16 @@ function makeCreateAnonymizer(Anonymizer, internals) {
       wholeWords: terms.wholeWords,
       ignoreCase: terms.ignoreCase,
     };
-    return new Anonymizer(optionsToken, config);
+    const placeholders = readPlaceholderOptions(own.placeholders, own.placeholderKey);
+    config.placeholders = placeholders.style;
+    config.placeholderKey = placeholders.key;
+    try {
+      return new Anonymizer(optionsToken, config);
+    } finally {
+      // The engine holds its own copy; one made here goes now.
+      if (placeholders.keyIsCopy) placeholders.key.fill(0);
+      config.placeholderKey = null;
+    }
   };
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kept/kept_buffers.hpp"
+#include "masking/keyed_placeholders.hpp"
 #include "masking/one_off_masking.hpp"
 #include "restoring/compiled_keys.hpp"
 #include "textveil/anonymizer.hpp"
@@ -26,6 +27,18 @@ Result<Anonymizer, EngineError> Anonymizer::create(const DetectorOptions& option
   return Anonymizer(std::move(detector));
 }
 
+Result<Anonymizer, EngineError> Anonymizer::create(const DetectorOptions& options,
+                                                   const PlaceholderOptions& placeholders) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto anonymizer, create(options));
+  anonymizer.placeholders_.style = placeholders.style;
+  if (placeholders.style == PlaceholderStyle::Derived) {
+    anonymizer.keyed_ = masking::KeyedPlaceholders::make(placeholders.key);
+    if (!anonymizer.keyed_)
+      return failure(EngineError{EngineErrorKind::KeyedPlaceholdersUnavailable, "libsodium did not start"});
+  }
+  return anonymizer;
+}
+
 Result<AnonymizationResult, EngineError> Anonymizer::anonymize(std::string_view text,
                                                                const CustomEntities* custom_entities,
                                                                std::size_t max_output_bytes) const {
@@ -37,7 +50,8 @@ Result<CompactAnonymizationResult, EngineError> Anonymizer::anonymize_compact(st
                                                                               const CustomEntities* custom_entities,
                                                                               std::size_t max_output_bytes) const {
   CompactAnonymizationResult result;
-  TEXTVEIL_RETURN_IF_ERROR(masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get()));
+  TEXTVEIL_RETURN_IF_ERROR(masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get(),
+                                              {placeholders_.style, keyed_.get()}));
   return result;
 }
 
@@ -45,7 +59,8 @@ std::optional<EngineError> Anonymizer::anonymize_compact_into(std::string_view t
                                                               const CustomEntities* custom_entities,
                                                               std::size_t max_output_bytes,
                                                               CompactAnonymizationResult& result) const {
-  return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get());
+  return masking::mask_once(detector_, text, custom_entities, max_output_bytes, result, kept_.get(),
+                            {placeholders_.style, keyed_.get()});
 }
 
 AnonymizationResult CompactAnonymizationResult::expanded() && {

@@ -10,6 +10,7 @@ std::string_view engine_error_prefix(EngineErrorKind kind) noexcept {
     case EngineErrorKind::UnknownRecognizer: return "Unknown recognizer: ";
     case EngineErrorKind::UnknownPhoneRegion: return "Unknown phone region: ";
     case EngineErrorKind::InvalidPattern: return "Invalid pattern: ";
+    case EngineErrorKind::KeyedPlaceholdersUnavailable: return "Keyed placeholders unavailable: ";
   }
   return "";
 }

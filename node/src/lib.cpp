@@ -21,6 +21,7 @@
 #include "checked_call.hpp"
 #include "convert.hpp"
 #include "detector_options_reader.hpp"
+#include "placeholder_options_reader.hpp"
 #include "errors.hpp"
 #include "instances.hpp"
 #include "joined_mapping.hpp"
@@ -66,7 +67,13 @@ BindingResult<napi_value> construct(napi_env env, napi_callback_info info) {
   TEXTVEIL_ASSIGN_OR_RETURN(bool from_options, is_options_token(env, frame.arguments[0]));
   if (from_options) {
     TEXTVEIL_ASSIGN_OR_RETURN(auto options, read_detector_options(env, frame.arguments[1]));
-    auto engine = Anonymizer::create(options);
+    PlaceholderOptions placeholders;
+    if (MaybeBindingError unread = read_placeholder_options(env, frame.arguments[1], placeholders)) {
+      erase_key(placeholders);
+      return failure(std::move(*unread));
+    }
+    auto engine = Anonymizer::create(options, placeholders);
+    erase_key(placeholders);
     if (!engine) return failure(engine_error_to_binding(engine.error()));
     TEXTVEIL_RETURN_IF_ERROR(
         wrap_instance(env, receiver, std::make_unique<WrappedAnonymizer>(std::move(engine).value(), env)));

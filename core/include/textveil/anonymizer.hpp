@@ -1,4 +1,4 @@
-// The engine object: masks texts with random placeholders and restores them.
+// The engine object: masks texts with placeholders and restores them.
 // Its methods carry the package's names (anonymize, deanonymize); inside
 // the engine the two operations are masking and restoring.
 #pragma once
@@ -21,6 +21,9 @@
 namespace textveil {
 
 class KeptBuffers;
+namespace masking {
+class KeyedPlaceholders;
+}
 
 class Anonymizer {
  public:
@@ -30,6 +33,10 @@ class Anonymizer {
   // With the opt-in detector (recognizers, the caller's patterns, how
   // terms match).
   static Result<Anonymizer, EngineError> create(const DetectorOptions& options);
+  // With placeholders numbered, or derived with `placeholders.key` (which
+  // the Anonymizer keeps only in its keyed state, zeroed with it); the
+  // caller zeroes its copy.
+  static Result<Anonymizer, EngineError> create(const DetectorOptions& options, const PlaceholderOptions& placeholders);
 
   // Fails only with OutputTooLarge: a masked text longer than
   // `max_output_bytes` is refused before it is built.
@@ -80,7 +87,8 @@ class Anonymizer {
   explicit Anonymizer(EntityDetector detector);
   EntityDetector detector_;
   std::shared_ptr<KeptBuffers> kept_;
-  PlaceholderOptions placeholders_;
+  PlaceholderOptions placeholders_;                          // the style; its key stays zero
+  std::shared_ptr<const masking::KeyedPlaceholders> keyed_;  // Derived only
 };
 
 // The restore rule on its own, usable without an Anonymizer.

@@ -16,6 +16,8 @@ enum class EngineErrorKind {
   UnknownRecognizer,
   UnknownPhoneRegion,
   InvalidPattern,
+  // libsodium could not start, so no placeholder can be derived.
+  KeyedPlaceholdersUnavailable,
 };
 
 struct EngineError {

@@ -22,4 +22,7 @@ struct PlaceholderOptions {
   std::array<unsigned char, kPlaceholderKeyBytes> key{};  // Derived only
 };
 
+// Zeroes the key where the compiler cannot drop the writes.
+void erase_key(PlaceholderOptions& options) noexcept;
+
 }  // namespace textveil

@@ -6,14 +6,17 @@
 // gives back the input.
 #include "masking/one_off_masking.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "heap_bytes.hpp"
 #include "kept/kept_buffers.hpp"
 #include "literal/growing_literal_index.hpp"
+#include "masking/keyed_placeholders.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
+#include "masking/placeholder_numbers.hpp"
 #include "random/uuid.hpp"
 #include "replacement_growth.hpp"
 #include "textveil/thread_scratch.hpp"
@@ -62,15 +65,45 @@ void distinct_values(std::string_view text, const DetectedSpans& detected, liter
   }
 }
 
+// Numbered from 1 per label, past the numbers the text holds.
+void number_placeholders(std::string_view text, const DetectedSpans& detected, const DistinctValues& d,
+                         SpanLabels& span_labels, StringList& out) {
+  std::vector<std::string_view> labels;
+  for (const std::uint32_t i : d.first_entity) {
+    const std::string_view label = span_labels.of(detected.entities[i]);
+    if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
+  }
+  PlaceholderNumbers numbers;
+  numbers.take_occurrences(text, labels);
+  for (const std::uint32_t i : d.first_entity) {
+    out.push_back(numbers.next_placeholder(span_labels.of(detected.entities[i])));
+  }
+}
+
+// Derived from each value, stepping past any the text already holds.
+void derive_placeholders(std::string_view text, const DetectedSpans& detected, const DistinctValues& d,
+                         SpanLabels& span_labels, const KeyedPlaceholders& keyed, StringList& out) {
+  const HexTailsInTexts in_text({text});
+  for (const std::uint32_t i : d.first_entity) {
+    const EntitySpan& e = detected.entities[i];
+    std::uint32_t counter = 0;
+    out.push_back(derive_placeholder(keyed, in_text, span_labels.of(e), e.text_in(text), counter));
+  }
+}
+
 // Each type's label is upper-cased once, by its index.
-void make_placeholders(const DetectedSpans& detected, const DistinctValues& d, PlaceholderLabels& labels,
-                       StringList& out) {
+void make_placeholders(std::string_view text, const DetectedSpans& detected, const DistinctValues& d,
+                       PlaceholderLabels& labels, PlaceholderMaking making, StringList& out) {
   SpanLabels span_labels(detected, labels);
   std::size_t bytes = 0;
   for (const std::uint32_t i : d.first_entity) {
     bytes += span_labels.of(detected.entities[i]).size() + 1 + random::kUuidHexLength;
   }
   out.reserve(d.first_entity.size(), bytes);
+  if (making.style == PlaceholderStyle::Numbered) return number_placeholders(text, detected, d, span_labels, out);
+  if (making.style == PlaceholderStyle::Derived) {
+    return derive_placeholders(text, detected, d, span_labels, *making.keyed, out);
+  }
   random::UuidHexDraws uuids;
   for (std::size_t k = 0; k < d.first_entity.size(); ++k) {
     const EntitySpan& e = detected.entities[d.first_entity[k]];
@@ -82,15 +115,19 @@ void make_placeholders(const DetectedSpans& detected, const DistinctValues& d, P
 
 std::optional<EngineError> mask_once(const EntityDetector& detector, std::string_view text,
                                      const CustomEntities* custom_entities, std::size_t max_output_bytes,
-                                     CompactAnonymizationResult& result, KeptBuffers* kept) {
+                                     CompactAnonymizationResult& result, KeptBuffers* kept, PlaceholderMaking making) {
   result.clear();
   if (text.empty()) return std::nullopt;
 
   PlaceholderLabels labels;
-  if (auto error = detector.detect_spans_into(
-          text, custom_entities,
-          DetectionLimits{0, max_output_bytes, [&](const EntityType& type) { return labels.drawn_size(type); }},
-          result.detected)) {
+  if (auto error = detector.detect_spans_into(text, custom_entities,
+                                              DetectionLimits{0, max_output_bytes,
+                                                              [&](const EntityType& type) {
+                                                                return making.style == PlaceholderStyle::Numbered
+                                                                           ? labels.of(type).size() + 2
+                                                                           : labels.drawn_size(type);
+                                                              }},
+                                              result.detected)) {
     return error;
   }
   const std::vector<EntitySpan>& entities = result.detected.entities;
@@ -104,7 +141,7 @@ std::optional<EngineError> mask_once(const EntityDetector& detector, std::string
   {
     literal::GrowingLiteralIndex index;
     distinct_values(text, result.detected, index, d);
-    make_placeholders(result.detected, d, labels, result.placeholders);
+    make_placeholders(text, result.detected, d, labels, making, result.placeholders);
 
     const KnownValues known{index, text, [&](std::uint32_t id) { return d.whole_words_only[id]; }};
     const StringList& placeholders = result.placeholders;

@@ -6,6 +6,7 @@
 #include "textveil/session.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "literal/growing_literal_index.hpp"
 #include "literal/literal_searcher.hpp"
 #include "literal/placeholder_keys.hpp"
+#include "masking/keyed_placeholders.hpp"
 #include "masking/known_values.hpp"
 #include "masking/mask_walk.hpp"
 #include "masking/placeholder_labels.hpp"
+#include "masking/placeholder_numbers.hpp"
 #include "replacement_growth.hpp"
 #include "random/uuid.hpp"
 #include "restoring/compiled_keys.hpp"
@@ -63,6 +66,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   std::vector<std::uint32_t> position_in_call;  // by id: where the last call that used it put it in its mapping
   std::uint64_t call = 0;
   PlaceholderLabels labels;
+  masking::PlaceholderNumbers numbers;  // numbered only: never a number given, seeded or seen in a text
   std::size_t shortest_key = static_cast<std::size_t>(-1);
   std::size_t most_value_line_breaks = 0;  // what a stream must look back over
 
@@ -80,6 +84,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     const auto id = static_cast<std::uint32_t>(entries.size());
     const SessionEntry& e = entries.emplace_back(SessionEntry{strings.add(placeholder), strings.add(value)});
     whole_words_only.push_back(value_whole_words_only);
+    if (anonymizer->placeholder_style() == PlaceholderStyle::Numbered) numbers.take_key(e.placeholder);
     if (!literal::PlaceholderKeys::has_digit_label_shape(e.placeholder) || !shaped.add(e.placeholder, id)) {
       all_shaped = false;
       other_keys.insert(e.placeholder);
@@ -93,8 +98,21 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
   // hold anything) is drawn again.
   std::uint32_t add_fresh_key(std::string_view label, std::string_view hex, std::string_view value,
                               bool value_whole_words_only) {
+    return add_new_key(strings.add({label, "_", hex}), value, value_whole_words_only, [&] {
+      std::string again(label);
+      again += '_';
+      random::append_random_uuid_v4_hex(again, 1);
+      return again;
+    });
+  }
+
+  // The same for a placeholder made otherwise: `again()` makes the next
+  // one to try (the next number, the next counter's derivation).
+  template <class Again>
+  std::uint32_t add_new_key(std::string_view placeholder, std::string_view value, bool value_whole_words_only,
+                            Again&& again) {
     const auto id = static_cast<std::uint32_t>(entries.size());
-    SessionEntry& e = entries.emplace_back(SessionEntry{strings.add({label, "_", hex}), strings.add(value)});
+    SessionEntry& e = entries.emplace_back(SessionEntry{placeholder, strings.add(value)});
     whole_words_only.push_back(value_whole_words_only);
     const bool has_shape = literal::PlaceholderKeys::has_digit_label_shape(e.placeholder);  // the label's doing
     for (;;) {
@@ -106,9 +124,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
         }
         if (shaped.add(e.placeholder, id)) break;
       }
-      std::string again;
-      random::append_random_uuid_v4_hex(again, 1);
-      e.placeholder = strings.add({label, "_", again});
+      e.placeholder = strings.add(again());
     }
     index_value(e, id);
     return id;
@@ -140,12 +156,36 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
       if (keep(i)) kept.add_key(entries[i].placeholder, entries[i].value, whole_words_only[i]);
     }
     kept.labels = std::move(labels);
+    kept.numbers = std::move(numbers);
     kept.call = call;
     *this = std::move(kept);
   }
 
+  static std::vector<std::string_view> contexts_of(std::span<const TextToMask> texts) {
+    std::vector<std::string_view> contexts;
+    contexts.reserve(texts.size());
+    for (const auto& t : texts) contexts.push_back(t.context);
+    return contexts;
+  }
+
+  // The numbers the texts hold under any label this call can give, taken:
+  // one pass over each text. Every call looks, so a stream's lines are
+  // seen before it lets them go.
+  void take_numbers_in(std::span<const TextToMask> texts, const DetectedSpans& all) {
+    std::vector<std::string_view> call_labels;
+    for (const EntityType& type : all.types) {
+      const std::string_view label = labels.of(type);
+      if (std::find(call_labels.begin(), call_labels.end(), label) == call_labels.end()) call_labels.push_back(label);
+    }
+    for (const TextToMask& t : texts) numbers.take_occurrences(t.context, call_labels);
+  }
+
   // No placeholder this session gives a value of `type` is shorter.
-  std::size_t shortest_placeholder(const EntityType& type) { return std::min(labels.drawn_size(type), shortest_key); }
+  std::size_t shortest_placeholder(const EntityType& type) {
+    const std::size_t made = anonymizer->placeholder_style() == PlaceholderStyle::Numbered ? labels.of(type).size() + 2
+                                                                                           : labels.drawn_size(type);
+    return std::min(made, shortest_key);
+  }
 
   const restoring::CompiledKeys& compiled_keys() const {
     if (!compiled || compiled_entries != entries.size()) {
@@ -206,7 +246,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
     return sizeof(State) + strings.memory_bytes() + heap_bytes(entries) + values.memory_bytes() +
            shaped.memory_bytes() + node_table_bytes(other_keys) + (compiled ? compiled->memory_bytes() : 0) +
            whole_words_only.capacity() / 8 + heap_bytes(used_in_call) + heap_bytes(position_in_call) +
-           labels.memory_bytes() + tokens.memory_bytes();
+           labels.memory_bytes() + tokens.memory_bytes() + numbers.memory_bytes();
   }
 };
 
@@ -319,6 +359,11 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
   const DetectedSpans& all = result.detected;
   const auto text_of = [](const TextToMask& t) { return t.context.substr(0, t.to); };
   document.masked_ends.reserve(texts.size());
+  const PlaceholderStyle style = s.anonymizer->placeholder_style();
+  if (style == PlaceholderStyle::Numbered) {
+    s.numbers.mark();  // a failed call rolls back to here
+    s.take_numbers_in(texts, all);
+  }
   if (entity_count == 0 && s.values.empty()) {
     result.anonymized_text.reserve(input_bytes);
     for (const TextToMask& t : texts) {
@@ -349,6 +394,8 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
     s.shaped.reserve(std::min(unknown, kMostReservedAhead));
     random::UuidHexDraws uuids;
     SpanLabels span_labels(all, s.labels);
+    std::optional<masking::HexTailsInTexts> in_texts;
+    if (style == PlaceholderStyle::Derived) in_texts.emplace(State::contexts_of(texts));
     std::size_t n = 0;
     for (const TextToMask& t : texts) {
       const std::vector<EntitySpan>& entities = t.detected.entities;
@@ -364,7 +411,21 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
         const std::string_view v = e.text_in(text_of(t));
         id = s.values.find(v);
         if (id != literal::GrowingLiteralIndex::kNoId) continue;
-        id = s.add_fresh_key(span_labels.of(e), uuids.next(unknown + 1), v, all.whole_words_only(e));
+        const std::string_view label = span_labels.of(e);
+        if (style == PlaceholderStyle::Drawn) {
+          id = s.add_fresh_key(label, uuids.next(unknown + 1), v, all.whole_words_only(e));
+        } else if (style == PlaceholderStyle::Numbered) {
+          id = s.add_new_key(s.strings.add(s.numbers.next_placeholder(label)), v, all.whole_words_only(e),
+                             [&] { return s.numbers.next_placeholder(label); });
+        } else {
+          const masking::KeyedPlaceholders& keyed = *s.anonymizer->keyed_;
+          std::uint32_t counter = 0;
+          id = s.add_new_key(s.strings.add(masking::derive_placeholder(keyed, *in_texts, label, v, counter)), v,
+                             all.whole_words_only(e), [&] {
+                               ++counter;
+                               return masking::derive_placeholder(keyed, *in_texts, label, v, counter);
+                             });
+        }
       }
     }
     // A value new in this call counts glued wherever any of its entities
@@ -389,6 +450,7 @@ Result<DocumentMaskingResult, EngineError> AnonymizerSession::mask_texts(std::sp
         masked_size(text_of(t), t.detected.entities, placeholder_of_entity, known, placeholder_of_id, t.from) >
             max_output_bytes) {
       s.keep_first(entries_before);
+      if (style == PlaceholderStyle::Numbered) s.numbers.roll_back();
       return failure(output_too_large(max_output_bytes));
     }
     first_entity += t.detected.entities.size();

@@ -1,0 +1,44 @@
+'use strict';
+// createAnonymizer's placeholder options: the style, and the key that
+// derives placeholders. The key's bytes are read once, by the engine; a
+// KeyObject's are exported into a Buffer the caller zeroes after that.
+
+const { KeyObject } = require('node:crypto');
+const { types } = require('node:util');
+
+const { optionError } = require('./option-reader');
+
+const KEY_BYTES = 32;
+// The engine's numbering of the styles.
+const DRAWN = 0;
+const NUMBERED = 1;
+const DERIVED = 2;
+
+const KEY_MESSAGE = `options.placeholderKey must be a ${KEY_BYTES}-byte Buffer or Uint8Array, or a secret KeyObject of ${KEY_BYTES} bytes`;
+
+function readKey(value) {
+  if (types.isUint8Array(value)) {
+    if (value.byteLength !== KEY_BYTES) throw optionError(KEY_MESSAGE);
+    return { key: value, keyIsCopy: false };
+  }
+  if (value instanceof KeyObject) {
+    if (value.type !== 'secret' || value.symmetricKeySize !== KEY_BYTES) throw optionError(KEY_MESSAGE);
+    return { key: value.export(), keyIsCopy: true };
+  }
+  throw optionError(KEY_MESSAGE);
+}
+
+function readPlaceholderOptions(style, key) {
+  if (style !== undefined && style !== 'random' && style !== 'numbered') {
+    throw optionError("options.placeholders must be 'random' or 'numbered'");
+  }
+  if (key === undefined) {
+    return { style: style === 'numbered' ? NUMBERED : DRAWN, key: null, keyIsCopy: false };
+  }
+  if (style === 'numbered') {
+    throw optionError("options.placeholders 'numbered' and options.placeholderKey cannot be used together");
+  }
+  return { style: DERIVED, ...readKey(key) };
+}
+
+module.exports = { readPlaceholderOptions };
