@@ -5,14 +5,30 @@ const { parseEntityTypes } = require('./entity-types');
 const { recognizerNames } = require('../../lib/builtin-types');
 const { createAnonymizerFor } = require('./mask-text');
 
-// What the mask command finds: the exact patterns of --types, or, with any
-// of --recognizers, --phone-regions and --pattern, createAnonymizer's
-// options (all recognizers unless --recognizers names some). The result is
-// what the maskers of mask-text.js take, in this thread and in workers alike.
-function parseDetection(options) {
+const PLACEHOLDER_STYLES = ['random', 'numbered'];
+
+// What the mask command finds and how it names it: the exact patterns of
+// --types, or, with any of --recognizers, --phone-regions and --pattern, or
+// with numbered or keyed placeholders, createAnonymizer's options (all
+// recognizers unless --recognizers names some). The result is what the
+// maskers of mask-text.js take, in this thread and in workers alike.
+// `placeholderKey`: the bytes of --key-file, if given.
+function parseDetection(options, placeholderKey) {
+  const style = options.placeholders ?? 'random';
+  if (!PLACEHOLDER_STYLES.includes(style)) {
+    throw new UsageError(`--placeholders takes ${PLACEHOLDER_STYLES.join(' or ')}`, 'mask');
+  }
   const optIn = ['recognizers', 'phone-regions', 'pattern'].filter((name) => options[name] !== undefined);
-  if (optIn.length === 0) return parseEntityTypes(options.types);
+  if (style === 'numbered' && placeholderKey !== undefined) {
+    throw new UsageError('--placeholders numbered cannot go with --key-file: placeholders are numbered or derived with the key', 'mask');
+  }
+  const named = style === 'numbered' || placeholderKey !== undefined;
+  if (optIn.length === 0 && !named) return parseEntityTypes(options.types);
   if (options.types !== undefined) {
+    if (optIn.length === 0) {
+      const option = style === 'numbered' ? '--placeholders numbered' : '--key-file';
+      throw new UsageError(`--types cannot go with ${option}: the exact patterns of --types draw random placeholders; leave --types out for the recognizers`, 'mask');
+    }
     throw new UsageError(`--types cannot go with --${optIn[0]}: --types selects the exact patterns, --recognizers the recognizers`, 'mask');
   }
   const detection = {
@@ -20,6 +36,8 @@ function parseDetection(options) {
     patterns: parsePatterns(options.pattern ?? []),
   };
   if (options['phone-regions'] !== undefined) detection.phoneRegions = parseList(options['phone-regions'], '--phone-regions');
+  if (style === 'numbered') detection.placeholders = 'numbered';
+  if (placeholderKey !== undefined) detection.placeholderKey = placeholderKey;
   try {
     createAnonymizerFor(detection); // an unknown region or a pattern that does not compile is a usage error
   } catch (error) {

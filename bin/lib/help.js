@@ -65,6 +65,15 @@ Options:
   --json-invalid RULE  a line that is not JSON: error (the default, exit 1),
                        text (mask it as text) or skip (drop it, counted on
                        standard error)
+  --placeholders STYLE random (the default: EMAIL_ and 32 random hex digits)
+                       or numbered (EMAIL_1, EMAIL_2, ...: a few tokens for a
+                       model; not with --jobs)
+  --key-file FILE      derive each value's placeholder with the key in FILE
+                       (32 raw bytes or 64 hex digits, mode 0600): the same
+                       key gives a value the same placeholder in every run
+                       and on every machine
+  --seal               write the mapping file sealed (AES-256-GCM) with the
+                       key of --key-file; restore then needs --key-file too
   -q, --quiet          no progress bar (shown on a terminal for large inputs),
                        no count of skipped lines
   -h, --help           show this help
@@ -80,7 +89,8 @@ by its value. Placeholders that are not in the mapping stay as they are.
 
 Options:
   -m, --mapping FILE   the mapping written by "textveil mask --mapping" (required):
-                       one JSON object, or JSON Lines of objects
+                       one JSON object, JSON Lines of objects, or sealed lines
+      --key-file FILE  the key a sealed mapping file was sealed with
       --json           the input is JSON text (such as "textveil mask --json"
                        output): each value is written escaped as inside a JSON
                        string, so the records stay valid JSON

@@ -2,6 +2,7 @@
 
 const { Failure } = require('./cli-errors');
 const { readUtf8File, notJson, isPlainObject } = require('./json-file');
+const { openMapping, looksSealed } = require('../../lib/sealed-mapping');
 
 const SHAPE = 'an object of strings, {"PLACEHOLDER": "value", ...}';
 
@@ -10,9 +11,11 @@ const SHAPE = 'an object of strings, {"PLACEHOLDER": "value", ...}';
 // one such object per line, each adding entries (the line-buffered mask
 // appends them as it goes). Of a placeholder given twice the later value
 // counts, as in deanonymize. Only lines and counts are reported: keys and
-// values may be personal data in a hand-made mapping.
-function readMappingFile(file) {
+// values may be personal data in a hand-made mapping. A third form, lines
+// of sealed mappings (mask --seal), is opened with `key`.
+function readMappingFile(file, key) {
   const text = readUtf8File(file, 'mapping file');
+  if (looksSealed(text)) return readSealedLines(file, text, key);
   let whole;
   try {
     whole = JSON.parse(text);
@@ -41,6 +44,23 @@ function readMappingLines(file, text) {
       throw notJson(file, 'mapping file', line, index + 1);
     }
     checkEntries(file, entries, ` line ${index + 1}`);
+    Object.assign(mapping, entries);
+  }
+  return mapping;
+}
+
+function readSealedLines(file, text, key) {
+  if (key === undefined) throw new Failure(`mapping file ${file} is sealed: restore it with --key-file, the key it was sealed with`);
+  const mapping = {};
+  for (const [index, line] of text.split('\n').entries()) {
+    if (line.trim() === '') continue;
+    let entries;
+    try {
+      entries = openMapping(line.trim(), key);
+    } catch (error) {
+      const code = error && error.code ? ` (${error.code})` : '';
+      throw new Failure(`mapping file ${file} line ${index + 1} cannot be opened${code}: ${error && error.message}`);
+    }
     Object.assign(mapping, entries);
   }
   return mapping;

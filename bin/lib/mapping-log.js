@@ -5,9 +5,12 @@
 // is called before the text that uses them is written, so a run killed at
 // any point leaves an entry for every placeholder it wrote.
 class MappingLog {
-  constructor(output, session) {
+  // `lineOf(mapping)`: the line written for some new entries (sealed ones,
+  // with --seal).
+  constructor(output, session, lineOf = JSON.stringify) {
     this.output = output;
     this.session = session;
+    this.lineOf = lineOf;
     this.entries = 0;
   }
 
@@ -15,7 +18,7 @@ class MappingLog {
     const added = this.session.mappingFrom(this.entries);
     const count = Object.keys(added).length;
     if (count === 0) return;
-    this.output.write(`${JSON.stringify(added)}\n`);
+    this.output.write(`${this.lineOf(added)}\n`);
     this.entries += count;
   }
 }

@@ -18,6 +18,8 @@ const { multiLineShapesOf } = require('../../lib/anonymizer');
 const { MappingLog } = require('./mapping-log');
 const { maskLineBuffered } = require('./line-buffered-mask');
 const { maskJsonLines, INVALID_LINE_RULES } = require('./json-lines-mask');
+const { readKeyFile } = require('./key-file');
+const { SealedMappingWriter, sealedLine } = require('./sealed-mapping-file');
 
 const STDOUT = '-';
 
@@ -34,14 +36,23 @@ const OPTIONS = {
   'line-buffered': {},
   json: {},
   'json-invalid': { value: true },
+  placeholders: { value: true },
+  'key-file': { value: true },
+  seal: {},
 };
 
 async function runMask(argv) {
   const parsed = parseCommandArgs(argv, 'mask', OPTIONS, MASK_HELP);
   if (parsed === null) return;
   const { options, operands } = parsed;
-  const detection = parseDetection(options);
+  const key = options['key-file'] === undefined ? undefined : readKeyFile(options['key-file']);
+  const seal = parseSeal(options, key);
+  const detection = parseDetection(options, key);
   const jobs = parseJobs(options.jobs);
+  // Workers mask their chunks apart: each would number from 1.
+  if (jobs > 1 && detection.placeholders === 'numbered') {
+    throw new UsageError('--placeholders numbered cannot go with --jobs: numbers are given in input order, in one thread', 'mask');
+  }
   const streaming = parseStreaming(options);
   let chunkBytes = chunkBytesFromEnvironment();
   if (options.mapping !== undefined && options.mapping === options.entities) {
@@ -56,7 +67,7 @@ async function runMask(argv) {
     refuseInputAsOutput(inputs, options.entities, `entities file ${options.entities}`);
   }
 
-  if (streaming) return runStreaming({ ...streaming, options, detection, terms, inputs });
+  if (streaming) return runStreaming({ ...streaming, options, detection, terms, inputs, seal });
 
   const outputs = [];
   const state = { wrote: false };
@@ -74,7 +85,7 @@ async function runMask(argv) {
     // Written as chunks go, and complete when the run is. A run that stops
     // part-way after masked text went out keeps the mapping of that text
     // (the chunks masked so far); one that wrote nothing removes it.
-    const mappingWriter = mappingFile ? new MappingWriter(mappingFile) : null;
+    const mappingWriter = !mappingFile ? null : seal ? new SealedMappingWriter(mappingFile, seal) : new MappingWriter(mappingFile);
     if (mappingFile) keepMappingOnceWritten(mappingFile, mappingWriter, state, options);
     await maskInputs({
       inputs, detection, terms, jobs, chunkBytes, quiet: options.quiet, entitiesFile, entitiesToStdout, mappingWriter,
@@ -172,7 +183,7 @@ function parseStreaming(options) {
 
 // The mapping is JSON Lines here, appended as placeholders are drawn and
 // kept whatever becomes of the run: it must cover every line written.
-async function runStreaming({ json, invalid, options, detection, terms, inputs }) {
+async function runStreaming({ json, invalid, options, detection, terms, inputs, seal }) {
   const mappingFile = options.mapping === undefined ? null
     : new ReservedOutputFile(options.mapping, { force: options.force, mode: 0o600, what: 'mapping file' });
   try {
@@ -180,7 +191,8 @@ async function runStreaming({ json, invalid, options, detection, terms, inputs }
     tellWhenReadingTerminal(inputs, options.quiet);
     const anonymizer = createAnonymizerFor(detection);
     const session = anonymizer.session();
-    const mappingLog = mappingFile ? new MappingLog(mappingFile, session) : null;
+    const lineOf = seal ? (mapping) => sealedLine(mapping, seal) : undefined;
+    const mappingLog = mappingFile ? new MappingLog(mappingFile, session, lineOf) : null;
     const stdout = createStdoutWriter();
     if (json) {
       await maskJsonLines({ inputs, session, terms, invalid, mappingLog, stdout, quiet: options.quiet });
@@ -192,6 +204,15 @@ async function runStreaming({ json, invalid, options, detection, terms, inputs }
   } finally {
     if (mappingFile) mappingFile.abort(); // closes it; a published file stays
   }
+}
+
+// --seal: the mapping file's lines sealed with the key of --key-file, which
+// restore then needs too. Returns that key, or null.
+function parseSeal(options, key) {
+  if (!options.seal) return null;
+  if (key === undefined) throw new UsageError('--seal needs --key-file: the mapping is sealed with that key', 'mask');
+  if (options.mapping === undefined) throw new UsageError('--seal goes with --mapping FILE', 'mask');
+  return key;
 }
 
 // Offsets are bytes into the input the entity was found in; a chunk's own
