@@ -1,6 +1,5 @@
 import type { KeyObject } from 'node:crypto';
 import type { Transform } from 'node:stream';
-import type { KeyObject } from 'node:crypto';
 
 /**
  * Names that select a built-in entity type. The constructor accepts them in
