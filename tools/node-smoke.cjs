@@ -10,7 +10,10 @@ const textveil = require(root);
 const { Anonymizer } = textveil;
 
 async function main() {
-  const names = ['Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets'];
+  const names = [
+    'Anonymizer', 'AnonymizerSession', 'Restorer', 'createAnonymizer', 'toStringOffsets', 'sealMapping', 'openMapping',
+    'memoryStore',
+  ];
   assert.deepEqual(Object.keys(textveil), names);
   const esm = await import(path.join(root, 'index.mjs'));
   for (const name of names) assert.equal(esm[name], textveil[name], name);
@@ -58,6 +61,21 @@ async function main() {
   assert.deepStrictEqual(new textveil.Restorer(json.mapping).restoreJson(json.value), record);
   const escaping = new textveil.Restorer({ URL_0: 'https://x.example.com/?q="a"' }, { escape: 'json' });
   assert.deepStrictEqual(JSON.parse(escaping.restore('{"u":"URL_0"}')), { u: 'https://x.example.com/?q="a"' });
+
+  // Numbered and keyed placeholders, sealing (HKDF and AES-GCM from this
+  // Node's crypto) and a stored session's round trip.
+  const numbered = textveil.createAnonymizer({ placeholders: 'numbered' }).session();
+  assert.equal(numbered.anonymizeText('to ann@example.com, EMAIL_1'), 'to EMAIL_2, EMAIL_1');
+  assert.equal(numbered.restorer({ tolerant: true }).restore('<email_2>'), 'ann@example.com');
+  const key = require('node:crypto').createSecretKey(Buffer.alloc(32, 7));
+  const keyed = textveil.createAnonymizer({ placeholderKey: key });
+  assert.equal(keyed.anonymize('ann@example.com').anonymizedText, keyed.session().anonymizeText('ann@example.com'));
+  assert.deepEqual({ ...textveil.openMapping(textveil.sealMapping(result.mapping, key), key) }, result.mapping);
+  const store = textveil.memoryStore();
+  const stored = await keyed.loadSession(store, 'c1', { key, ttl: 60 });
+  stored.anonymizeText('ann@example.com');
+  await stored.save();
+  assert.deepEqual((await keyed.loadSession(store, 'c1', { key, ttl: 60 })).mapping, stored.mapping);
 
   const worker = new Worker(
     `const { Anonymizer } = require(${JSON.stringify(root)});
