@@ -24,6 +24,10 @@ class StoredSession {
   #key;
   #ttl;
   #version;
+  // When the read or write that gave #version began: once a ttl has passed
+  // since, the record may have expired and another begun under this id,
+  // whose versions start again at 1, so the version no longer tells.
+  #versionSince;
   #session = null;
   #merge = null;
   // What forget removed since the last save, left out of every merge: a
@@ -31,12 +35,13 @@ class StoredSession {
   #forgotten = [];
   #saving = Promise.resolve();
 
-  constructor(store, id, key, ttl, version) {
+  constructor(store, id, key, ttl, version, versionSince) {
     this.#store = store;
     this.#id = id;
     this.#key = key;
     this.#ttl = ttl;
     this.#version = version;
+    this.#versionSince = versionSince;
   }
 
   // `merge(mapping)` merges into the session, or counts the conflicts and
@@ -62,16 +67,22 @@ class StoredSession {
     for (let attempt = 1; ; attempt++) {
       const forgottenBefore = this.#forgotten.length;
       const expected = this.#version;
-      const sealed = sealMapping(this.#session.mapping, this.#key);
-      if ((await this.#store.set(this.#id, sealed, this.#ttl, expected)) === true) {
-        // A store that wrote another, greater version costs the next save a reload.
-        this.#version = (expected ?? 0) + 1;
-        this.#forgotten.splice(0, forgottenBefore);
-        return;
+      const stale = Date.now() - this.#versionSince >= this.#ttl * 1000;
+      if (!stale) {
+        const sealed = sealMapping(this.#session.mapping, this.#key);
+        const since = Date.now();
+        if ((await this.#store.set(this.#id, sealed, this.#ttl, expected)) === true) {
+          // A store that wrote another, greater version costs the next save a reload.
+          this.#version = (expected ?? 0) + 1;
+          this.#versionSince = since;
+          this.#forgotten.splice(0, forgottenBefore);
+          return;
+        }
+        if (attempt === MOST_SAVE_ATTEMPTS) {
+          throw codedError('SessionContended', `the session could not be saved in ${MOST_SAVE_ATTEMPTS} attempts: other saves kept coming first`);
+        }
       }
-      if (attempt === MOST_SAVE_ATTEMPTS) {
-        throw codedError('SessionContended', `the session could not be saved in ${MOST_SAVE_ATTEMPTS} attempts: other saves kept coming first`);
-      }
+      this.#versionSince = Date.now();
       const stored = checkStored(await this.#store.get(this.#id));
       if (stored === undefined) {
         this.#version = undefined;  // expired or deleted since
@@ -119,8 +130,9 @@ async function loadStoredSession(store, id, options, start) {
   checkStore(store);
   checkId(id);
   const { key, ttl } = readLoadOptions(options);
+  const since = Date.now();
   const stored = checkStored(await store.get(id));
-  const link = new StoredSession(store, id, key, ttl, stored === undefined ? undefined : stored.version);
+  const link = new StoredSession(store, id, key, ttl, stored === undefined ? undefined : stored.version, since);
   return start(stored === undefined ? undefined : openMapping(stored.sealed, key), link);
 }
 

@@ -162,6 +162,24 @@ test('a record that expired or was deleted meanwhile is written afresh', async (
   assert.deepEqual(Object.values(await storedMapping(store, 'c')).sort(), ['ann@example.com', 'bob@example.com']);
 });
 
+test('a session kept past its record\'s expiry does not overwrite a record begun anew under its id', async () => {
+  const anonymizer = new Anonymizer(['email']);
+  const store = memoryStore();
+  const stale = await anonymizer.loadSession(store, 'c', { key, ttl: 0.05 });
+  stale.anonymize('ann@example.com');
+  await stale.save(); // version 1, gone 50 ms later
+  await sleep(150);
+  const other = await anonymizer.loadSession(store, 'c', options);
+  const { mapping } = other.anonymize('bob@example.com');
+  await other.save(); // a new record, its version 1 again
+  stale.anonymize('cy@example.com');
+  await stale.save();
+  const stored = await storedMapping(store, 'c');
+  assert.equal(placeholderOf(stored, 'bob@example.com'), Object.keys(mapping)[0], 'the new record\'s entries are kept');
+  assert.deepEqual(Object.values(stored).sort(), ['ann@example.com', 'bob@example.com', 'cy@example.com']);
+  assert.equal((await store.get('c')).version, 2);
+});
+
 test('concurrent saves of one session all land', async () => {
   const store = memoryStore();
   const session = await new Anonymizer(['email']).loadSession(store, 'c', options);
