@@ -8,16 +8,12 @@
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"
+#include "support/email_anonymizer.hpp"
 
 namespace textveil {
 namespace {
 
-std::shared_ptr<const Anonymizer> email_anonymizer() {
-  const std::vector<EntityType> types = {EntityKind::Email};
-  auto a = Anonymizer::create(types);
-  EXPECT_TRUE(a.ok());
-  return std::make_shared<const Anonymizer>(std::move(a).value());
-}
+using testing::email_anonymizer;
 
 std::string emails(std::size_t count, std::string_view salt) {
   std::string text;

@@ -15,15 +15,14 @@
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"
+#include "support/email_anonymizer.hpp"
+#include "support/restore_in_pieces.hpp"
 
 namespace textveil {
 namespace {
 
-std::shared_ptr<const Anonymizer> email_anonymizer() {
-  auto a = Anonymizer::create(std::vector<EntityType>{EntityKind::Email});
-  EXPECT_TRUE(a.ok());
-  return std::make_shared<const Anonymizer>(std::move(a).value());
-}
+using testing::email_anonymizer;
+using testing::restore_in_pieces;
 
 // The rule over the mapping with its values escaped: what an escaping
 // restorer must give.
@@ -31,16 +30,6 @@ std::string escaped_rule(std::string_view text, const Mapping& mapping) {
   Mapping escaped = restoring::distinct_keys(mapping);
   restoring::escape_values(escaped, ValueEscape::JsonString);
   return restore_sequentially(text, escaped);
-}
-
-std::string in_pieces(Restorer& r, std::string_view text, std::mt19937& rng) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 6);
-    out += r.write(text.substr(at, n)).value();
-    at += n;
-  }
-  return out + r.end().value();
 }
 
 std::string word(std::mt19937& rng, std::span<const std::string_view> letters, std::size_t max) {
@@ -71,12 +60,12 @@ TEST(JsonEscapeRestore, AgreesWithTheRuleOverEscapedValues) {
 
     Restorer compiled = Restorer::compile(m, ValueEscape::JsonString);
     ASSERT_EQ(compiled.restore(text).value(), expected) << "text " << text;
-    ASSERT_EQ(in_pieces(compiled, text, rng), expected) << "text " << text;
+    ASSERT_EQ(restore_in_pieces(compiled, text, rng, 6), expected) << "text " << text;
 
     AnonymizerSession session(anonymizer, m);
     Restorer from_session = session.restorer(ValueEscape::JsonString);
     ASSERT_EQ(from_session.restore(text).value(), expected) << "text " << text;
-    ASSERT_EQ(in_pieces(from_session, text, rng), expected) << "text " << text;
+    ASSERT_EQ(restore_in_pieces(from_session, text, rng, 6), expected) << "text " << text;
   }
   EXPECT_GT(by_rule, 500) << "the rule's path is taken";
 }

@@ -9,23 +9,12 @@
 #include "support/key_words.hpp"
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
+#include "support/restore_in_pieces.hpp"
 
 namespace textveil {
 namespace {
 
-// Writes `text` in pieces cut at random (inside keys and UTF-8 sequences
-// too) and returns the concatenated outputs.
-std::string restore_in_pieces(Restorer& r, std::string_view text, std::mt19937& rng) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 9);
-    out += r.write(text.substr(at, n)).value();
-    at += n;
-  }
-  out += r.end().value();
-  return out;
-}
+using testing::restore_in_pieces;
 
 std::string hex_tail(std::mt19937& rng, const char* digits) {
   std::string h;

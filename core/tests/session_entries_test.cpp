@@ -9,15 +9,12 @@
 #include "textveil/anonymizer.hpp"
 #include "textveil/session.hpp"
 #include "textveil/session_mask_stream.hpp"
+#include "support/email_anonymizer.hpp"
 
 namespace textveil {
 namespace {
 
-std::shared_ptr<const Anonymizer> email_anonymizer() {
-  auto a = Anonymizer::create(std::vector<EntityType>{EntityKind::Email});
-  EXPECT_TRUE(a.ok());
-  return std::make_shared<const Anonymizer>(std::move(a).value());
-}
+using testing::email_anonymizer;
 
 std::string key(char digit) { return "EMAIL_" + std::string(32, digit); }
 

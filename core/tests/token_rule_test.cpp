@@ -10,9 +10,12 @@
 #include "textveil/anonymizer.hpp"
 #include "textveil/restorer.hpp"
 #include "textveil/session.hpp"
+#include "support/restore_in_pieces.hpp"
 
 namespace textveil {
 namespace {
+
+using testing::restore_in_pieces;
 
 bool glued(std::string_view text, std::size_t at) {
   return at < text.size() && restoring::glues(static_cast<unsigned char>(text[at]));
@@ -75,18 +78,6 @@ std::string by_the_rule(std::string_view text, const Mapping& keys, bool toleran
     }
     at = best_end;
   }
-  return out;
-}
-
-std::string restore_in_pieces(Restorer& r, std::string_view text, std::mt19937& rng) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 9);
-    out += r.write(text.substr(at, n)).value();
-    at += n;
-  }
-  out += r.end().value();
   return out;
 }
 
