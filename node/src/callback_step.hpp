@@ -30,4 +30,10 @@ napi_value run_step(napi_env env, napi_callback_info info, Step step) noexcept {
   return finish(env, std::move(outcome));
 }
 
+// A step as the napi_callback it runs in.
+template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
+napi_value step_callback(napi_env env, napi_callback_info info) noexcept {
+  return run_step(env, info, Step);
+}
+
 }  // namespace textveil::binding

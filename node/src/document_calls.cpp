@@ -104,21 +104,17 @@ BindingResult<napi_value> restorer_restore_all(napi_env env, napi_callback_info 
   return write_packed(env, std::move(packed));
 }
 
-template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
-napi_value callback(napi_env env, napi_callback_info info) noexcept {
-  return run_step(env, info, Step);
-}
-
 }  // namespace
 
 MaybeBindingError add_document_functions(napi_env env, napi_value internals) {
   const std::array<napi_property_descriptor, 4> properties = {{
-      {"anonymizeDocument", nullptr, callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
-      {"sessionAnonymizeDocument", nullptr, callback<session_anonymize_document>, nullptr, nullptr, nullptr,
+      {"anonymizeDocument", nullptr, step_callback<anonymize_document>, nullptr, nullptr, nullptr, napi_enumerable,
+       nullptr},
+      {"sessionAnonymizeDocument", nullptr, step_callback<session_anonymize_document>, nullptr, nullptr, nullptr,
        napi_enumerable, nullptr},
-      {"sessionAnonymizeDocumentText", nullptr, callback<session_anonymize_document_text>, nullptr, nullptr, nullptr,
-       napi_enumerable, nullptr},
-      {"restorerRestoreAll", nullptr, callback<restorer_restore_all>, nullptr, nullptr, nullptr, napi_enumerable,
+      {"sessionAnonymizeDocumentText", nullptr, step_callback<session_anonymize_document_text>, nullptr, nullptr,
+       nullptr, napi_enumerable, nullptr},
+      {"restorerRestoreAll", nullptr, step_callback<restorer_restore_all>, nullptr, nullptr, nullptr, napi_enumerable,
        nullptr},
   }};
   return check(napi_define_properties(env, internals, properties.size(), properties.data()), kRegisterFailed);

@@ -257,31 +257,26 @@ BindingResult<napi_value> multi_line_shapes(napi_env env, napi_callback_info inf
   return list;
 }
 
-template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
-napi_value callback(napi_env env, napi_callback_info info) noexcept {
-  return run_step(env, info, Step);
-}
-
 struct Function {
   const char* name;
   napi_callback callback;
 };
 
 constexpr std::array<Function, 14> kFunctions = {{
-    {"sessionCreate", callback<session_create>},
-    {"sessionAnonymize", callback<session_anonymize>},
-    {"sessionAnonymizeText", callback<session_anonymize_text>},
-    {"sessionDeanonymize", callback<session_deanonymize>},
-    {"sessionMapping", callback<session_mapping>},
-    {"sessionRestorer", callback<session_restorer>},
-    {"restorerCreate", callback<restorer_create>},
-    {"restorerRestore", callback<restorer_restore>},
-    {"restorerWrite", callback<restorer_write>},
-    {"restorerEnd", callback<restorer_end>},
-    {"maskStreamCreate", callback<mask_stream_create>},
-    {"maskStreamWrite", callback<mask_stream_write>},
-    {"maskStreamEnd", callback<mask_stream_end>},
-    {"multiLineShapes", callback<multi_line_shapes>},
+    {"sessionCreate", step_callback<session_create>},
+    {"sessionAnonymize", step_callback<session_anonymize>},
+    {"sessionAnonymizeText", step_callback<session_anonymize_text>},
+    {"sessionDeanonymize", step_callback<session_deanonymize>},
+    {"sessionMapping", step_callback<session_mapping>},
+    {"sessionRestorer", step_callback<session_restorer>},
+    {"restorerCreate", step_callback<restorer_create>},
+    {"restorerRestore", step_callback<restorer_restore>},
+    {"restorerWrite", step_callback<restorer_write>},
+    {"restorerEnd", step_callback<restorer_end>},
+    {"maskStreamCreate", step_callback<mask_stream_create>},
+    {"maskStreamWrite", step_callback<mask_stream_write>},
+    {"maskStreamEnd", step_callback<mask_stream_end>},
+    {"multiLineShapes", step_callback<multi_line_shapes>},
 }};
 
 }  // namespace

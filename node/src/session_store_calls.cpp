@@ -63,18 +63,13 @@ BindingResult<napi_value> session_merge(napi_env env, napi_callback_info info) {
   return count;
 }
 
-template <BindingResult<napi_value> (*Step)(napi_env, napi_callback_info)>
-napi_value callback(napi_env env, napi_callback_info info) noexcept {
-  return run_step(env, info, Step);
-}
-
 }  // namespace
 
 MaybeBindingError add_session_store_functions(napi_env env, napi_value internals) {
   const std::array<napi_property_descriptor, 3> properties = {{
-      {"sessionSize", nullptr, callback<session_size>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
-      {"sessionForget", nullptr, callback<session_forget>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
-      {"sessionMerge", nullptr, callback<session_merge>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
+      {"sessionSize", nullptr, step_callback<session_size>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
+      {"sessionForget", nullptr, step_callback<session_forget>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
+      {"sessionMerge", nullptr, step_callback<session_merge>, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
   }};
   return check(napi_define_properties(env, internals, properties.size(), properties.data()), kRegisterFailed);
 }
