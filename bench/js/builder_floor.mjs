@@ -19,7 +19,7 @@ import { createRequire } from 'node:module';
 import { performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 
-import { timeCall } from './timing.mjs';
+import { median, timeCall } from './timing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../..');
@@ -99,7 +99,6 @@ function measureKind(anonymizer, kind) {
       timeBuild(buildAll, builderMs);
     }
   }
-  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
   // The same share seen from outside: a whole call less the packed-only one.
   const timing = quick ? { minSeconds: 0.1 } : { minSeconds: 0.5 };

@@ -15,6 +15,8 @@ import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 
+import { median } from './timing.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../..');
 const require = createRequire(import.meta.url);
@@ -48,11 +50,6 @@ if (argv[0] === '--peak') {
 }
 
 const packages = roots.map(([name, root]) => [name, require(path.join(root, 'index.js'))]);
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 // Each work's median milliseconds, the packages' calls taken in turns.
 function timeInTurns(works) {

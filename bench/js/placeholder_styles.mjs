@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 import { STYLES, styleAnonymizer } from './placeholder_style_anonymizers.mjs';
 import { MISSING_TOKENIZER, SHAPES, loadEncodings, meanTokens } from './placeholder_tokens.mjs';
-import { megabytesPerSecond } from './timing.mjs';
+import { median, megabytesPerSecond } from './timing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const corpusDir = process.env.TEXTVEIL_BENCH_CORPUS || path.join(here, '../../build/bench/corpus');
@@ -36,7 +36,6 @@ const anonymizers = Object.fromEntries(STYLES.map((style) => [style, styleAnonym
 const available = STYLES.filter((style) => anonymizers[style]);
 const encodings = await loadEncodings();
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const labelOf = (placeholder) => placeholder.replace(/_(?:[0-9a-f]{32}|[1-9][0-9]*)$/, '');
 
 // Every style must find what random finds: only the placeholders differ.

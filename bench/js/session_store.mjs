@@ -14,7 +14,7 @@ import { createRequire } from 'node:module';
 import { performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 
-import { bestOf } from './timing.mjs';
+import { bestOf, median } from './timing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -81,8 +81,7 @@ async function roundTrip(store, runs) {
     if (loaded.size !== session.size) throw new Error('the loaded session differs');
   }
   await store.delete('bench');
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  return median(times);
 }
 
 async function storing() {

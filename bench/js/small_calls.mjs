@@ -17,6 +17,8 @@ import { performance } from 'node:perf_hooks';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
+import { median } from './timing.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const { Anonymizer } = require(path.join(here, '../../index.js'));
@@ -53,7 +55,7 @@ function rate(call, batch = 64) {
     }
     rates.push(calls / (elapsed / 1e3));
   }
-  return rates.sort((a, b) => a - b)[Math.floor(rates.length / 2)];
+  return median(rates);
 }
 
 // The same for a call that returns a promise, one in flight at a time.
@@ -71,7 +73,7 @@ async function asyncRate(call) {
     }
     rates.push(calls / (elapsed / 1e3));
   }
-  return rates.sort((a, b) => a - b)[Math.floor(rates.length / 2)];
+  return median(rates);
 }
 
 async function main() {

@@ -39,4 +39,7 @@ export function bestOf(runs, work) {
   return fastest;
 }
 
+// The middle value (the upper one of an even count).
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
 export const megabytesPerSecond = (bytes, seconds) => bytes / seconds / 1e6;
