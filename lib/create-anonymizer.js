@@ -70,7 +70,6 @@ function makeCreateAnonymizer(Anonymizer, internals) {
     } finally {
       // The engine holds its own copy; one made here goes now.
       if (placeholders.keyIsCopy) placeholders.key.fill(0);
-      config.placeholderKey = null;
     }
   };
 }

@@ -3,11 +3,13 @@
 // once (a getter runs once, a Proxy trap is met once), and an unknown name
 // refused, as a misspelt option would otherwise be ignored.
 
-function optionError(message) {
+function codedError(code, message) {
   const error = new Error(message);
-  error.code = 'InvalidArg';
+  error.code = code;
   return error;
 }
+
+const optionError = (message) => codedError('InvalidArg', message);
 
 function isObject(value) {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -39,4 +41,4 @@ function readBoolean(value, where) {
   return value;
 }
 
-module.exports = { optionError, isObject, readOwn, readStrings, readBoolean };
+module.exports = { codedError, optionError, isObject, readOwn, readStrings, readBoolean };

@@ -3,12 +3,11 @@
 // derives placeholders. The key's bytes are read once, by the engine; a
 // KeyObject's are exported into a Buffer the caller zeroes after that.
 
-const { KeyObject } = require('node:crypto');
 const { types } = require('node:util');
 
 const { optionError } = require('./option-reader');
+const { KEY_BYTES, isSecretKey } = require('./secret-key');
 
-const KEY_BYTES = 32;
 // The engine's numbering of the styles.
 const DRAWN = 0;
 const NUMBERED = 1;
@@ -17,15 +16,8 @@ const DERIVED = 2;
 const KEY_MESSAGE = `options.placeholderKey must be a ${KEY_BYTES}-byte Buffer or Uint8Array, or a secret KeyObject of ${KEY_BYTES} bytes`;
 
 function readKey(value) {
-  if (types.isUint8Array(value)) {
-    if (value.byteLength !== KEY_BYTES) throw optionError(KEY_MESSAGE);
-    return { key: value, keyIsCopy: false };
-  }
-  if (value instanceof KeyObject) {
-    if (value.type !== 'secret' || value.symmetricKeySize !== KEY_BYTES) throw optionError(KEY_MESSAGE);
-    return { key: value.export(), keyIsCopy: true };
-  }
-  throw optionError(KEY_MESSAGE);
+  if (!isSecretKey(value)) throw optionError(KEY_MESSAGE);
+  return types.isUint8Array(value) ? { key: value, keyIsCopy: false } : { key: value.export(), keyIsCopy: true };
 }
 
 function readPlaceholderOptions(style, key) {

@@ -30,11 +30,13 @@ function commandSender(client) {
   throw optionError('redisStore takes a client of the redis or ioredis package');
 }
 
+const DEFAULT_PREFIX = 'textveil:session:';
+
 function readPrefix(options) {
-  if (options === undefined) return 'textveil:session:';
+  if (options === undefined) return DEFAULT_PREFIX;
   if (!isObject(options)) throw optionError('redisStore\'s options must be an object');
   const own = readOwn(options, 'options', ['prefix']);
-  if (own.prefix === undefined) return 'textveil:session:';
+  if (own.prefix === undefined) return DEFAULT_PREFIX;
   if (typeof own.prefix !== 'string') throw optionError('options.prefix must be a string');
   return own.prefix;
 }

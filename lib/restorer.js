@@ -5,7 +5,7 @@
 // (surrogate-pair-holder.js).
 const { Transform } = require('node:stream');
 const { createChunkDecoder } = require('./chunk-decoder');
-const { optionError, isObject, readOwn } = require('./option-reader');
+const { optionError, isObject, readOwn, readBoolean } = require('./option-reader');
 const { createSurrogatePairHolder } = require('./surrogate-pair-holder');
 const { restoreValue } = require('./json-values');
 const { unpackStrings } = require('./result-builder');
@@ -17,7 +17,7 @@ const FROM_HANDLE = Symbol('restorer handle');
 const ESCAPES = Object.freeze({ __proto__: null, none: 0, json: 1 });
 const OPTION_NAMES = ['escape', 'placeholders', 'tolerant'];
 // The engine's bits for the rule: numbered placeholders, tolerant forms.
-const NUMBERED = 1;
+const RULES = Object.freeze({ __proto__: null, random: 0, numbered: 1 });
 const TOLERANT = 2;
 
 // A restorer's options, as the engine's numbers: { escape, rule }. Absent
@@ -33,13 +33,10 @@ function readRestoreOptions(options) {
   }
   let rule = 0;
   if (own.placeholders !== undefined) {
-    if (own.placeholders === 'numbered') rule |= NUMBERED;
-    else if (own.placeholders !== 'random') throw optionError("options.placeholders must be 'numbered' or 'random'");
+    rule = typeof own.placeholders === 'string' ? RULES[own.placeholders] : undefined;
+    if (rule === undefined) throw optionError("options.placeholders must be 'numbered' or 'random'");
   }
-  if (own.tolerant !== undefined) {
-    if (typeof own.tolerant !== 'boolean') throw optionError('options.tolerant must be a boolean');
-    if (own.tolerant) rule |= TOLERANT;
-  }
+  if (readBoolean(own.tolerant, 'options.tolerant')) rule |= TOLERANT;
   return { escape, rule };
 }
 

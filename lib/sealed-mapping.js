@@ -9,33 +9,24 @@
 // nothing of what the string holds.
 
 const crypto = require('node:crypto');
-const { types } = require('node:util');
-const { optionError, isObject } = require('./option-reader');
+const { codedError, optionError, isObject } = require('./option-reader');
+const { KEY_BYTES, isSecretKey } = require('./secret-key');
 
 const VERSION = 'tv1';
 const PREFIX = `${VERSION}.`;
 const ADDITIONAL_DATA = Buffer.from(VERSION, 'utf8');
 const NONCE_BYTES = 12;
 const TAG_BYTES = 16;
-const KEY_BYTES = 32;
 const VERSION_SHAPE = /^tv[0-9]+\./;
 const KEY_INFO = Buffer.from(`textveil sealed mapping ${VERSION}`, 'utf8');
 
-function sealError(message) {
-  const error = new Error(message);
-  error.code = 'SealedMappingInvalid';
-  return error;
-}
+const sealError = (message) => codedError('SealedMappingInvalid', message);
 
 // Node's crypto takes a Buffer, a typed array or a KeyObject as it is; the
 // length and kind are checked here so a wrong key fails before any use.
 function readKey(key) {
-  if (key instanceof crypto.KeyObject) {
-    if (key.type === 'secret' && key.symmetricKeySize === KEY_BYTES) return key;
-  } else if (types.isUint8Array(key) && key.byteLength === KEY_BYTES) {
-    return key;
-  }
-  throw optionError('key must be a 32-byte Buffer, Uint8Array or secret KeyObject');
+  if (!isSecretKey(key)) throw optionError('key must be a 32-byte Buffer, Uint8Array or secret KeyObject');
+  return key;
 }
 
 function cipherKeyOf(key) {
@@ -57,14 +48,24 @@ function mappingJson(mapping) {
 }
 
 function sealMapping(mapping, key) {
+  readKey(key);
+  return sealJson(mappingJson(mapping), key);
+}
+
+// A mapping's JSON sealed as sealMapping seals it, for the package's own
+// callers, whose mappings are already objects of strings (a session's) or
+// JSON (the command line's); `key` checked by the caller.
+function sealJson(json, key) {
   const cipherKey = cipherKeyOf(key);
-  const json = mappingJson(mapping);
-  const nonce = crypto.randomBytes(NONCE_BYTES);
-  const cipher = crypto.createCipheriv('aes-256-gcm', cipherKey, nonce, { authTagLength: TAG_BYTES });
-  cipher.setAAD(ADDITIONAL_DATA);
-  const body = Buffer.concat([nonce, cipher.update(json, 'utf8'), cipher.final(), cipher.getAuthTag()]);
-  cipherKey.fill(0);
-  return PREFIX + body.toString('base64url');
+  try {
+    const nonce = crypto.randomBytes(NONCE_BYTES);
+    const cipher = crypto.createCipheriv('aes-256-gcm', cipherKey, nonce, { authTagLength: TAG_BYTES });
+    cipher.setAAD(ADDITIONAL_DATA);
+    const body = Buffer.concat([nonce, cipher.update(json, 'utf8'), cipher.final(), cipher.getAuthTag()]);
+    return PREFIX + body.toString('base64url');
+  } finally {
+    cipherKey.fill(0);
+  }
 }
 
 // The bytes of `text` if it is base64url as sealMapping writes it: Node's
@@ -123,4 +124,4 @@ function looksSealed(text) {
   return VERSION_SHAPE.test(text.trimStart());
 }
 
-module.exports = { sealMapping, openMapping, readKey, looksSealed };
+module.exports = { sealMapping, sealJson, openMapping, readKey, looksSealed };

@@ -11,7 +11,7 @@ const { readRestoreOptions } = require('./restorer');
 const { anonymizeMessages, restoreMessage } = require('./chat-messages');
 const { ChatChunkRestorer } = require('./chat-chunk-restorer');
 const { optionError } = require('./option-reader');
-const { sealMapping } = require('./sealed-mapping');
+const { sealJson, readKey } = require('./sealed-mapping');
 const { notStored } = require('./stored-session');
 
 function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocument) {
@@ -117,7 +117,8 @@ function makeSessionClass(internals, restorerFromHandle, buildResult, buildDocum
     }
 
     seal(key) {
-      return sealMapping(this.mapping, key);
+      readKey(key);
+      return sealJson(JSON.stringify(this.mapping), key);
     }
 
     async save() {

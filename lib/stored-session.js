@@ -4,19 +4,15 @@
 // or wrote: when another replica wrote first, its entries are merged into
 // this session and the save is tried again, so neither loses placeholders.
 
-const { optionError, isObject, readOwn } = require('./option-reader');
-const { sealMapping, openMapping, readKey } = require('./sealed-mapping');
+const { KeyObject } = require('node:crypto');
+
+const { codedError, optionError, isObject, readOwn } = require('./option-reader');
+const { sealJson, openMapping, readKey } = require('./sealed-mapping');
 const { checkId, checkTtl, checkStore, checkStored } = require('./session-store');
 
 // Each lost compare-and-set is a replica that saved in between; past this
 // many, the conversation is too busy to save, and the caller hears so.
 const MOST_SAVE_ATTEMPTS = 8;
-
-function codedError(code, message) {
-  const error = new Error(message);
-  error.code = code;
-  return error;
-}
 
 class StoredSession {
   #store;
@@ -69,7 +65,7 @@ class StoredSession {
       const expected = this.#version;
       const stale = Date.now() - this.#versionSince >= this.#ttl * 1000;
       if (!stale) {
-        const sealed = sealMapping(this.#session.mapping, this.#key);
+        const sealed = sealJson(JSON.stringify(this.#session.mapping), this.#key);
         const since = Date.now();
         if ((await this.#store.set(this.#id, sealed, this.#ttl, expected)) === true) {
           // A store that wrote another, greater version costs the next save a reload.
@@ -121,7 +117,7 @@ function readLoadOptions(options) {
   if (own.ttl === undefined) throw optionError('options.ttl is required');
   checkTtl(own.ttl, 'options.ttl');
   // The caller's bytes may change after this call; the session keeps its own.
-  return { key: key instanceof Uint8Array ? Buffer.from(key) : key, ttl: own.ttl };
+  return { key: key instanceof KeyObject ? key : Buffer.from(key), ttl: own.ttl };
 }
 
 // `start(mapping, link)` makes the session, seeded with the mapping (none
@@ -138,4 +134,4 @@ async function loadStoredSession(store, id, options, start) {
 
 const notStored = () => codedError('SessionNotStored', 'save needs a session made by loadSession');
 
-module.exports = { loadStoredSession, notStored, MOST_SAVE_ATTEMPTS };
+module.exports = { loadStoredSession, notStored };

@@ -4,7 +4,7 @@ const fs = require('node:fs');
 const { Failure } = require('./cli-errors');
 const { describeFsError } = require('./fs-error-text');
 
-const KEY_BYTES = 32;
+const { KEY_BYTES } = require('../../lib/secret-key');
 const HEX_KEY = /^[0-9a-fA-F]{64}$/;
 
 // --key-file: 32 raw bytes, or 64 hex digits with an optional line break
@@ -45,4 +45,9 @@ function keyFromBytes(bytes, file) {
   return Buffer.from(text, 'hex');
 }
 
-module.exports = { readKeyFile };
+// --key-file as both commands take it: its key, or undefined without it.
+function readKeyOption(options) {
+  return options['key-file'] === undefined ? undefined : readKeyFile(options['key-file']);
+}
+
+module.exports = { readKeyFile, readKeyOption };

@@ -34,34 +34,36 @@ function readMappingLines(file, text) {
   const firstUsed = lines.findIndex((line) => line.trim() !== '');
   if (firstUsed < 0) return {};
   if (!parsesAlone(lines[firstUsed])) throw notJson(file, 'mapping file', text);
-  const mapping = {};
-  for (const [index, line] of lines.entries()) {
-    if (line.trim() === '') continue;
+  return joinLines(lines, (line, number) => {
     let entries;
     try {
       entries = JSON.parse(line);
     } catch {
-      throw notJson(file, 'mapping file', line, index + 1);
+      throw notJson(file, 'mapping file', line, number);
     }
-    checkEntries(file, entries, ` line ${index + 1}`);
-    Object.assign(mapping, entries);
-  }
-  return mapping;
+    checkEntries(file, entries, ` line ${number}`);
+    return entries;
+  });
 }
 
 function readSealedLines(file, text, key) {
   if (key === undefined) throw new Failure(`mapping file ${file} is sealed: restore it with --key-file, the key it was sealed with`);
-  const mapping = {};
-  for (const [index, line] of text.split('\n').entries()) {
-    if (line.trim() === '') continue;
-    let entries;
+  return joinLines(text.split('\n'), (line, number) => {
     try {
-      entries = openMapping(line.trim(), key);
+      return openMapping(line.trim(), key);
     } catch (error) {
       const code = error && error.code ? ` (${error.code})` : '';
-      throw new Failure(`mapping file ${file} line ${index + 1} cannot be opened${code}: ${error && error.message}`);
+      throw new Failure(`mapping file ${file} line ${number} cannot be opened${code}: ${error && error.message}`);
     }
-    Object.assign(mapping, entries);
+  });
+}
+
+// The entries `entriesOf(line, lineNumber)` reads from each line that is
+// not blank, the later ones counting over the earlier.
+function joinLines(lines, entriesOf) {
+  const mapping = {};
+  for (const [index, line] of lines.entries()) {
+    if (line.trim() !== '') Object.assign(mapping, entriesOf(line, index + 1));
   }
   return mapping;
 }

@@ -18,8 +18,8 @@ const { multiLineShapesOf } = require('../../lib/anonymizer');
 const { MappingLog } = require('./mapping-log');
 const { maskLineBuffered } = require('./line-buffered-mask');
 const { maskJsonLines, INVALID_LINE_RULES } = require('./json-lines-mask');
-const { readKeyFile } = require('./key-file');
-const { SealedMappingWriter, sealedLine } = require('./sealed-mapping-file');
+const { readKeyOption } = require('./key-file');
+const { SealedMappingWriter } = require('./sealed-mapping-file');
 
 const STDOUT = '-';
 
@@ -45,7 +45,7 @@ async function runMask(argv) {
   const parsed = parseCommandArgs(argv, 'mask', OPTIONS, MASK_HELP);
   if (parsed === null) return;
   const { options, operands } = parsed;
-  const key = options['key-file'] === undefined ? undefined : readKeyFile(options['key-file']);
+  const key = readKeyOption(options);
   const seal = parseSeal(options, key);
   const detection = parseDetection(options, key);
   const jobs = parseJobs(options.jobs);
@@ -191,8 +191,7 @@ async function runStreaming({ json, invalid, options, detection, terms, inputs, 
     tellWhenReadingTerminal(inputs, options.quiet);
     const anonymizer = createAnonymizerFor(detection);
     const session = anonymizer.session();
-    const lineOf = seal ? (mapping) => sealedLine(mapping, seal) : undefined;
-    const mappingLog = mappingFile ? new MappingLog(mappingFile, session, lineOf) : null;
+    const mappingLog = mappingFile ? new MappingLog(mappingFile, session, seal) : null;
     const stdout = createStdoutWriter();
     if (json) {
       await maskJsonLines({ inputs, session, terms, invalid, mappingLog, stdout, quiet: options.quiet });

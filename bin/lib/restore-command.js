@@ -10,7 +10,7 @@ const { decodeUtf8 } = require('./utf8');
 const { createProgress } = require('./progress-bar');
 const { createStdoutWriter } = require('./stdout-writer');
 const { chunkBytesFromEnvironment } = require('./settings');
-const { readKeyFile } = require('./key-file');
+const { readKeyOption } = require('./key-file');
 
 async function runRestore(argv) {
   const parsed = parseCommandArgs(argv, 'restore', { json: {}, 'key-file': { value: true } }, RESTORE_HELP);
@@ -22,7 +22,7 @@ async function runRestore(argv) {
   // restore exactly wherever they are cut. In JSON text (what `mask
   // --json` writes) each value is written as a JSON string's body, so a
   // value holding a quote or a backslash keeps the record valid.
-  const key = options['key-file'] === undefined ? undefined : readKeyFile(options['key-file']);
+  const key = readKeyOption(options);
   const restorer = new Restorer(readMappingFile(options.mapping, key), options.json ? { escape: 'json' } : undefined);
   const inputs = describeInputs(operands);
   refuseInputAsOutput(inputs, 1, 'standard output');

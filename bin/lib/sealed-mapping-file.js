@@ -1,14 +1,10 @@
 'use strict';
 
-const { sealMapping } = require('../../index.js');
+const { sealJson } = require('../../lib/sealed-mapping');
 
 // With --seal the mapping file is lines of sealed mappings, each sealing the
 // entries first met since the line before, so it is written as the masking
 // goes, never held whole; restore opens every line and joins them.
-function sealedLine(mapping, key) {
-  return sealMapping(mapping, key);
-}
-
 // MappingWriter's interface: add() takes [placeholder, value as JSON].
 class SealedMappingWriter {
   constructor(output, key) {
@@ -18,12 +14,11 @@ class SealedMappingWriter {
 
   add(entries) {
     if (entries.length === 0) return;
-    const mapping = Object.create(null);
-    for (const [placeholder, valueJson] of entries) mapping[placeholder] = JSON.parse(valueJson);
-    this.output.write(`${sealedLine(mapping, this.key)}\n`);
+    const json = `{${entries.map(([placeholder, valueJson]) => `${JSON.stringify(placeholder)}:${valueJson}`).join(',')}}`;
+    this.output.write(`${sealJson(json, this.key)}\n`);
   }
 
   end() {}
 }
 
-module.exports = { SealedMappingWriter, sealedLine };
+module.exports = { SealedMappingWriter };
