@@ -38,17 +38,6 @@ BindingError refused_entry_error(napi_env env, napi_value name, napi_value value
   return BindingError{BindingStatus::GenericFailure, std::string(kNothingRefused)};
 }
 
-BindingResult<std::span<const std::uint32_t>> read_uint32s(napi_env env, napi_value array) {
-  napi_typedarray_type type = napi_int8_array;
-  std::size_t count = 0;
-  void* data = nullptr;
-  TEXTVEIL_RETURN_IF_ERROR(
-      check(napi_get_typedarray_info(env, array, &type, &count, &data, nullptr, nullptr), kReaderUnreadable));
-  if (type != napi_uint32_array)
-    return failure(BindingError{BindingStatus::InvalidArg, std::string(kReaderUnreadable)});
-  return std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(data), count);
-}
-
 // A joined list as the reader gives it: one string, or [strings, counts]
 // for a list too long for one, each string the joined strings of a group.
 struct JoinedGroup {
@@ -64,7 +53,7 @@ BindingResult<std::vector<JoinedGroup>> read_groups(napi_env env, napi_value joi
   for (std::uint32_t i = 0; i < parts.size(); ++i) {
     TEXTVEIL_RETURN_IF_ERROR(check(napi_get_element(env, joined, i, &parts[i]), kReaderUnreadable));
   }
-  TEXTVEIL_ASSIGN_OR_RETURN(auto counts, read_uint32s(env, parts[1]));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto counts, read_uint32_array(env, parts[1], kReaderUnreadable));
   std::vector<JoinedGroup> groups;
   std::size_t total = 0;
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
@@ -99,7 +88,7 @@ MaybeBindingError split_list(napi_env env, napi_value joined, std::span<const st
 // The entries of (placeholders, values, lengths).
 BindingResult<Mapping> split_mapping(napi_env env, napi_value placeholders, napi_value values, napi_value lengths,
                                      MappingValues mode) {
-  TEXTVEIL_ASSIGN_OR_RETURN(auto all, read_uint32s(env, lengths));
+  TEXTVEIL_ASSIGN_OR_RETURN(auto all, read_uint32_array(env, lengths, kReaderUnreadable));
   if (all.size() % 2 != 0) return failure(BindingError{BindingStatus::InvalidArg, std::string(kReaderUnreadable)});
   const std::size_t count = all.size() / 2;
   std::vector<std::uint32_t> value_lengths(all.begin() + count, all.end());

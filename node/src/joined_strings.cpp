@@ -56,18 +56,24 @@ std::optional<std::vector<std::string_view>> split_joined(std::string_view joine
   return out;
 }
 
-BindingResult<std::vector<std::string_view>> read_joined_strings(napi_env env, napi_value text, napi_value lengths,
-                                                                 std::string& bytes) {
+BindingResult<std::span<const std::uint32_t>> read_uint32_array(napi_env env, napi_value value,
+                                                                std::string_view message) {
   bool is_typed_array = false;
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_is_typedarray(env, lengths, &is_typed_array)));
-  if (!is_typed_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsExpected)});
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_is_typedarray(env, value, &is_typed_array)));
+  if (!is_typed_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(message)});
   napi_typedarray_type type = napi_int8_array;
   std::size_t count = 0;
   void* data = nullptr;
-  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_typedarray_info(env, lengths, &type, &count, &data, nullptr, nullptr)));
-  if (type != napi_uint32_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsExpected)});
+  TEXTVEIL_RETURN_IF_ERROR(check(napi_get_typedarray_info(env, value, &type, &count, &data, nullptr, nullptr)));
+  if (type != napi_uint32_array) return failure(BindingError{BindingStatus::InvalidArg, std::string(message)});
+  return std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(data), count);
+}
+
+BindingResult<std::vector<std::string_view>> read_joined_strings(napi_env env, napi_value text, napi_value lengths,
+                                                                 std::string& bytes) {
+  TEXTVEIL_ASSIGN_OR_RETURN(auto utf16_lengths, read_uint32_array(env, lengths, kLengthsExpected));
   TEXTVEIL_ASSIGN_OR_RETURN(bytes, read_text(env, text));
-  auto strings = split_joined(bytes, std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(data), count));
+  auto strings = split_joined(bytes, utf16_lengths);
   if (!strings) return failure(BindingError{BindingStatus::InvalidArg, std::string(kLengthsMismatch)});
   return std::move(*strings);
 }

@@ -24,6 +24,11 @@ namespace textveil::binding {
 std::optional<std::vector<std::string_view>> split_joined(std::string_view joined,
                                                           std::span<const std::uint32_t> utf16_lengths);
 
+// The numbers of a Uint32Array, viewed where V8 keeps them; anything
+// else fails with InvalidArg and `message`.
+BindingResult<std::span<const std::uint32_t>> read_uint32_array(napi_env env, napi_value value,
+                                                                std::string_view message);
+
 // (text, lengths) from JavaScript: `text` receives the UTF-8 bytes, which
 // the views returned point into.
 BindingResult<std::vector<std::string_view>> read_joined_strings(napi_env env, napi_value text, napi_value lengths,

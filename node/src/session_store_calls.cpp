@@ -37,8 +37,10 @@ BindingResult<napi_value> session_forget(napi_env env, napi_callback_info info) 
   TEXTVEIL_ASSIGN_OR_RETURN(auto handle, read_handle<SessionHandle>(env, frame.arguments[0]));
   TEXTVEIL_ASSIGN_OR_RETURN(auto value, read_text(env, frame.arguments[1]));
   const std::vector<std::string> placeholders = handle->session.placeholders_of(value);
-  handle->session.forget(value);
-  handle->report_memory();
+  if (!placeholders.empty()) {
+    handle->session.forget(value);
+    handle->report_memory();
+  }
   napi_value list = nullptr;
   TEXTVEIL_RETURN_IF_ERROR(check(napi_create_array_with_length(env, placeholders.size(), &list)));
   for (std::uint32_t i = 0; i < placeholders.size(); ++i) {

@@ -53,7 +53,7 @@ void KeyedPlaceholders::append_hex(std::string& out, std::string_view label, std
   std::array<unsigned char, random::kUuidRandomByteCount> digest{};
   crypto_generichash_blake2b_final(&state, digest.data(), digest.size());
   sodium_memzero(&state, sizeof state);
-  out += random::uuid_v4_hex(digest);
+  random::append_uuid_v4_hex(out, digest);
 }
 
 HexTailsInTexts::HexTailsInTexts(std::vector<std::string_view> texts) : texts_(std::move(texts)) {

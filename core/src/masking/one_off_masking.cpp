@@ -120,14 +120,11 @@ std::optional<EngineError> mask_once(const EntityDetector& detector, std::string
   if (text.empty()) return std::nullopt;
 
   PlaceholderLabels labels;
-  if (auto error = detector.detect_spans_into(text, custom_entities,
-                                              DetectionLimits{0, max_output_bytes,
-                                                              [&](const EntityType& type) {
-                                                                return making.style == PlaceholderStyle::Numbered
-                                                                           ? labels.of(type).size() + 2
-                                                                           : labels.drawn_size(type);
-                                                              }},
-                                              result.detected)) {
+  if (auto error = detector.detect_spans_into(
+          text, custom_entities,
+          DetectionLimits{0, max_output_bytes,
+                          [&](const EntityType& type) { return labels.shortest_made_size(type, making.style); }},
+          result.detected)) {
     return error;
   }
   const std::vector<EntitySpan>& entities = result.detected.entities;

@@ -13,6 +13,7 @@
 #include "heap_bytes.hpp"
 #include "random/uuid.hpp"
 #include "textveil/detector.hpp"
+#include "textveil/placeholder_style.hpp"
 
 namespace textveil {
 
@@ -23,6 +24,11 @@ class PlaceholderLabels {
   std::string_view of(const EntityType& type);
   // The length of a placeholder drawn for `type`: its label, '_' and the hex.
   std::size_t drawn_size(const EntityType& type) { return of(type).size() + 1 + random::kUuidHexLength; }
+  // The shortest placeholder `style` makes for `type`: drawn and derived
+  // ones are all drawn_size, numbered ones at least '_' and one digit.
+  std::size_t shortest_made_size(const EntityType& type, PlaceholderStyle style) {
+    return style == PlaceholderStyle::Numbered ? of(type).size() + 2 : drawn_size(type);
+  }
   // The labels are few and short: one node each.
   std::size_t memory_bytes() const noexcept { return node_table_bytes(upper_labels_); }
 

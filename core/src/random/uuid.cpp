@@ -23,9 +23,15 @@ void write_uuid_v4_hex(char* out, const unsigned char* bytes) noexcept {
 }  // namespace
 
 std::string uuid_v4_hex(std::span<const unsigned char, kUuidRandomByteCount> bytes) {
-  std::string text(kUuidHexLength, '\0');
-  write_uuid_v4_hex(text.data(), bytes.data());
+  std::string text;
+  append_uuid_v4_hex(text, bytes);
   return text;
+}
+
+void append_uuid_v4_hex(std::string& out, std::span<const unsigned char, kUuidRandomByteCount> bytes) {
+  const std::size_t start = out.size();
+  out.resize(start + kUuidHexLength);
+  write_uuid_v4_hex(out.data() + start, bytes.data());
 }
 
 void append_random_uuid_v4_hex(std::string& out, std::size_t count) {

@@ -15,6 +15,8 @@ inline constexpr std::size_t kUuidHexLength = 32;
 // Formats the bytes with the version (4) and RFC 9562 variant bits forced, so
 // hex digit 13 (1-based) is '4' and digit 17 is one of 8, 9, a, b.
 std::string uuid_v4_hex(std::span<const unsigned char, kUuidRandomByteCount> bytes);
+// The same appended to `out`, with no string of its own.
+void append_uuid_v4_hex(std::string& out, std::span<const unsigned char, kUuidRandomByteCount> bytes);
 
 // Appends count fresh UUIDs back to back (kUuidHexLength chars each) from a
 // single draw of the OS generator (random_batch.hpp: from the thread's

@@ -182,9 +182,7 @@ struct AnonymizerSession::State final : restoring::RestoreKeys {
 
   // No placeholder this session gives a value of `type` is shorter.
   std::size_t shortest_placeholder(const EntityType& type) {
-    const std::size_t made = anonymizer->placeholder_style() == PlaceholderStyle::Numbered ? labels.of(type).size() + 2
-                                                                                           : labels.drawn_size(type);
-    return std::min(made, shortest_key);
+    return std::min(labels.shortest_made_size(type, anonymizer->placeholder_style()), shortest_key);
   }
 
   const restoring::CompiledKeys& compiled_keys() const {
